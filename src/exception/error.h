@@ -1,0 +1,36 @@
+#pragma once
+// Errors are values: a shared pointer to an immutable error object, null meaning "no error".
+#include <expected>
+#include <memory>
+#include <string>
+
+namespace kelvane {
+
+class ErrorValue {
+ public:
+  virtual ~ErrorValue() = default;
+  // The error's text; for a coded exception, the code alone.
+  virtual std::string Error() const = 0;
+  // Rendering under a formatting verb ('s' or 'v'); plus is the %+v variant.
+  // Plain errors print their text under every verb.
+  virtual std::string Format(char verb, bool plus) const {
+    (void)verb;
+    (void)plus;
+    return Error();
+  }
+};
+
+using Error = std::shared_ptr<const ErrorValue>;
+
+// An operation that yields a value or an error.
+template <class T>
+using Result = std::expected<T, Error>;
+
+inline std::unexpected<Error> Fail(Error e) { return std::unexpected<Error>(std::move(e)); }
+
+namespace errors {
+// A plain error with the given text.
+Error New(std::string text);
+}  // namespace errors
+
+}  // namespace kelvane

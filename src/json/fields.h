@@ -1,0 +1,67 @@
+#pragma once
+// Each record lists its fields once, in order, with Go-style name, JSON key and flags.
+// The JSON writer, the JSON reader and the %v/%+v formatter all walk this one list.
+//
+//   struct PagingMetric {
+//     float PercentUsage{};
+//     float PercentPeakUsage{};
+//     KELVANE_FIELDS(PagingMetric,
+//                    KELVANE_FIELD(PercentUsage, "percentUsage"),
+//                    KELVANE_FIELD(PercentPeakUsage, "percentPeakUsage"))
+//   };
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace kelvane::json {
+
+enum FieldFlags : unsigned {
+  None = 0,
+  OmitEmpty = 1,  // left out of the JSON when empty (zero, "", absent, empty list)
+};
+
+template <class C, class M>
+struct Field {
+  using Class = C;
+  using Member = M;
+  std::string_view name;  // the field's own name, for %+v
+  std::string_view key;   // its JSON key
+  M C::*ptr;
+  unsigned flags;
+};
+
+template <class C, class M>
+constexpr Field<C, M> field(std::string_view name, std::string_view key, M C::*ptr,
+                            unsigned flags = None) {
+  return Field<C, M>{name, key, ptr, flags};
+}
+
+// A record: a type with a static fields() giving its field list.
+template <class T>
+concept Record = requires { T::fields(); };
+
+// Calls f(field) for every field of record type T, in order.
+template <Record T, class F>
+constexpr void forEachField(F&& f) {
+  std::apply([&](const auto&... fs) { (f(fs), ...); }, T::fields());
+}
+
+// A list that can be absent (written as null) or present and possibly empty (written as []).
+template <class T>
+using List = std::optional<std::vector<T>>;
+
+// A map that can be absent (written as null); keys are written sorted.
+template <class V>
+using Map = std::optional<std::map<std::string, V>>;
+
+}  // namespace kelvane::json
+
+#define KELVANE_FIELD(Name, key) ::kelvane::json::field(#Name, key, &Self::Name)
+#define KELVANE_FIELD_OMITEMPTY(Name, key) \
+  ::kelvane::json::field(#Name, key, &Self::Name, ::kelvane::json::OmitEmpty)
+#define KELVANE_FIELDS(Type, ...)                 \
+  using Self = Type;                              \
+  static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); }

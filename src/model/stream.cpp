@@ -1,0 +1,26 @@
+#include "model/stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvane::model {
+
+Result<size_t> StringReader::Read(char* buf, size_t n) {
+  size_t k = std::min(n, text_.size() - pos_);
+  std::memcpy(buf, text_.data() + pos_, k);
+  pos_ += k;
+  return k;
+}
+
+Result<std::string> ReadAll(Reader& r) {
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    auto n = r.Read(buf, sizeof buf);
+    if (!n) return Fail(n.error());
+    if (*n == 0) return out;
+    out.append(buf, *n);
+  }
+}
+
+}  // namespace kelvane::model

@@ -1,0 +1,57 @@
+#pragma once
+// Byte streams shared between layers: files, captured command output, standard streams,
+// request bodies.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "exception/error.h"
+
+namespace kelvane::model {
+
+class Reader {
+ public:
+  virtual ~Reader() = default;
+  // Reads up to n bytes into buf; 0 means end of input.
+  virtual Result<size_t> Read(char* buf, size_t n) = 0;
+};
+
+class ReadCloser : public Reader {
+ public:
+  virtual Error Close() = 0;
+};
+
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  // Writes all of data or fails.
+  virtual Error Write(std::string_view data) = 0;
+};
+
+// A reader over an in-memory text; closing it does nothing.
+class StringReader final : public ReadCloser {
+ public:
+  explicit StringReader(std::string text) : text_(std::move(text)) {}
+  Result<size_t> Read(char* buf, size_t n) override;
+  Error Close() override { return nullptr; }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+// A writer that appends to a string.
+class StringWriter final : public Writer {
+ public:
+  Error Write(std::string_view data) override {
+    text.append(data);
+    return nullptr;
+  }
+  std::string text;
+};
+
+// Reads a whole stream into a string.
+Result<std::string> ReadAll(Reader& r);
+
+}  // namespace kelvane::model
