@@ -1,5 +1,5 @@
 #pragma once
-// Each record lists its fields once, in order, with Go-style name, JSON key and flags.
+// Each record lists its fields once, in order, with its own name, JSON key and flags.
 // The JSON writer, the JSON reader and the %v/%+v formatter all walk this one list.
 //
 //   struct PagingMetric {
