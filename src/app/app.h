@@ -1,0 +1,17 @@
+#pragma once
+// The command line: the Version command, help and version flags, and the plug-in action.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exception/error.h"
+
+namespace kelvane::app {
+
+// The plug-in action: receives the arguments left after the parser took its flags.
+using Execute = std::function<Error(const std::vector<std::string>&)>;
+
+// Builds the command line and runs it on the process's full argument list.
+Error Create(const Execute& execute);
+
+}  // namespace kelvane::app

@@ -1,0 +1,99 @@
+#include "dal/configDal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "exception/exception.h"
+
+namespace kelvane::dal {
+namespace {
+
+Error systemError(const std::string& op, const std::string& path, int err) {
+  return errors::New(op + " " + path + ": " + std::strerror(err));
+}
+
+Error writeAll(int fd, std::string_view data, const std::string& path) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return systemError("write", path, errno);
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return nullptr;
+}
+
+class configDalImpl final : public ConfigDal {
+ public:
+  explicit configDalImpl(ConfigDalDependencies& factory) : factory_(factory) {}
+
+  Result<model::PerfPluginConfig> GetPerfPluginConf() override {
+    model::PerfPluginConfig cfg;
+    if (Error err = factory_.GetDeserializerJSON()->ReadFile(&cfg, path())) return Fail(err);
+    return cfg;
+  }
+
+  Result<ConfigMap> GetPerfPluginConfMap() override {
+    ConfigMap content;
+    if (Error err = factory_.GetDeserializerJSON()->ReadFile(&content, path())) return Fail(err);
+    return content;
+  }
+
+  // The merged file replaces the old one in a single rename, so that a failure part-way never
+  // leaves a truncated configuration behind; the new file keeps the old one's permissions.
+  Error SetPerfPluginMap(const ConfigMap& content) override {
+    std::string target = path();
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+      auto resolved = std::filesystem::canonical(target, ec);
+      if (!ec) target = resolved.string();
+    }
+    // Only a file that could be rewritten in place may be replaced.
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) {
+      return exception::New("ErrJSONFileCreateError", systemError("open", target, errno));
+    }
+    struct stat old {};
+    bool hadFile = fd >= 0 && ::fstat(fd, &old) == 0;
+    if (fd >= 0) ::close(fd);
+
+    auto bytes = factory_.GetSerializerJSON()->WriteByteStream(content);
+    if (!bytes) return bytes.error();
+
+    std::string temp = target + ".tmp-" + std::to_string(::getpid());
+    mode_t mode = hadFile ? (old.st_mode & 07777) : 0666;
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return exception::New("ErrJSONFileCreateError", systemError("open", temp, errno));
+    if (hadFile) ::fchmod(fd, mode);
+    Error failure = writeAll(fd, *bytes, temp);
+    if (!failure && ::fsync(fd) != 0) failure = systemError("sync", temp, errno);
+    ::close(fd);
+    if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) {
+      failure = exception::New("ErrJSONFileCreateError", systemError("rename", target, errno));
+    }
+    if (failure) ::unlink(temp.c_str());
+    return failure;
+  }
+
+ private:
+  std::string path() {
+    std::string p = factory_.GetServiceInit().GetConfigPath();
+    return p.empty() ? kDefaultConfigPath : p;
+  }
+
+  ConfigDalDependencies& factory_;
+};
+
+}  // namespace
+
+std::shared_ptr<ConfigDal> ConfigDalFactoryImpl::GetConfigDal(ConfigDalDependencies& deps) const {
+  return std::make_shared<configDalImpl>(deps);
+}
+
+}  // namespace kelvane::dal

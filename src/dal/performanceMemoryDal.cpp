@@ -1,0 +1,100 @@
+#include "dal/performanceMemoryDal.h"
+
+#include "dal/recordDefaults.h"
+#include "dal/util/dalUtil.h"
+#include "dal/util/parseInt.h"
+#include "utils/transaction.h"
+
+namespace kelvane::dal {
+namespace {
+
+const procParser::Config kMeminfo{procParser::ModeKeyValue, true, 0, ""};
+const procParser::Config kVmstat{procParser::ModeKeyValue, false, 0, " "};
+
+class performanceMemoryDal final : public model::PerformanceMemoryDal {
+ public:
+  explicit performanceMemoryDal(PerformanceMemoryDalDependencies& factory)
+      : factory_(factory), log_(logger::Get()) {}
+
+  Result<model::PerformanceMemory> GetMemory(const model::PerformanceContext&) override {
+    auto parser = factory_.GetParser();
+    auto meminfo = util::DalUtil::GetFileData(factory_, *parser, kMeminfo, "/proc/meminfo");
+    if (!meminfo) return Fail(meminfo.error());
+    auto vmstat = GetSwapRate();
+    if (!vmstat) return Fail(vmstat.error());
+    return translateMemory{log_}.translateMemoryProcToModel(*meminfo, *vmstat);
+  }
+
+  Result<procParser::Data> GetSwapRate() {
+    return util::DalUtil::GetFileData(factory_, *factory_.GetParser(), kVmstat, "/proc/vmstat");
+  }
+
+ private:
+  PerformanceMemoryDalDependencies& factory_;
+  logger::Log& log_;
+};
+
+// The field at index i, or empty when the line is shorter.
+std::string_view fieldAt(const procParser::Line& line, size_t i) {
+  return i < line.Values.size() ? std::string_view(line.Values[i]) : std::string_view();
+}
+
+}  // namespace
+
+int64_t translateMemory::getDataFromMap(const procParser::Data& meminfo,
+                                        const std::string& key) const {
+  auto it = meminfo.Map.find(key);
+  if (it == meminfo.Map.end()) return 0;
+  auto value = util::ParseInt64(fieldAt(it->second, 1));
+  if (!value) {
+    log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key,
+              value.error());
+    return 0;
+  }
+  std::string_view unit = fieldAt(it->second, 2);
+  if (unit == "kB") return *value * 1024;
+  if (unit == "mB") return *value * 1048576;
+  if (unit == "gB") return *value * 1073741824;
+  return 0;
+}
+
+int64_t translateMemory::getSwapDataFromMap(const procParser::Data& vmstat,
+                                            const std::string& key) const {
+  auto it = vmstat.Map.find(key);
+  if (it == vmstat.Map.end()) return 0;
+  auto value = util::ParseInt64(fieldAt(it->second, 1));
+  if (!value) {
+    log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key,
+              value.error());
+    return 0;
+  }
+  return *value * 1024;
+}
+
+model::PerformanceMemory translateMemory::translateMemoryProcToModel(
+    const procParser::Data& meminfo, const procParser::Data& vmstat) const {
+  model::PerformanceMemory m;
+  fillCommonFields(m, "memory", "performanceMemory");
+  m.PhysicalTotalBytes = getDataFromMap(meminfo, "MemTotal");
+  m.PhysicalAvailableBytes = getDataFromMap(meminfo, "MemAvailable");
+  if (m.PhysicalAvailableBytes <= 0) m.PhysicalAvailableBytes = getDataFromMap(meminfo, "MemFree");
+  m.PhysicalInUseBytes = m.PhysicalTotalBytes - m.PhysicalAvailableBytes;
+  m.VirtualAvailableBytes = getDataFromMap(meminfo, "SwapFree");
+  m.VirtualTotalBytes = getDataFromMap(meminfo, "SwapTotal");
+  m.VirtualInUseBytes = m.VirtualTotalBytes - m.VirtualAvailableBytes;
+  m.CommittedBytes = getDataFromMap(meminfo, "CommitLimit");
+  m.FreeSystemPageTableEntriesBytes = getDataFromMap(meminfo, "PageTables");
+  m.SwapinPerSecondBytes = getSwapDataFromMap(vmstat, "pswpin");
+  m.SwapoutPerSecondBytes = getSwapDataFromMap(vmstat, "pswpout");
+  m.MemoryBuffersInBytes = getDataFromMap(meminfo, "Buffers");
+  m.MemoryCachedInBytes = getDataFromMap(meminfo, "Cached");
+  m.MemorySharedInBytes = getDataFromMap(meminfo, "Shmem");
+  return m;
+}
+
+std::shared_ptr<model::PerformanceMemoryDal> PerformanceMemoryDalFactoryImpl::GetPerformanceMemoryDal(
+    PerformanceMemoryDalDependencies& deps) const {
+  return std::make_shared<performanceMemoryDal>(deps);
+}
+
+}  // namespace kelvane::dal

@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+
+#include "dal/dependencies.h"
+#include "model/collectors.h"
+#include "procParser/parser.h"
+#include "runtime/logger/logger.h"
+
+namespace kelvane::dal {
+
+struct PerformanceMemoryDalFactoryImpl {
+  std::shared_ptr<model::PerformanceMemoryDal> GetPerformanceMemoryDal(
+      PerformanceMemoryDalDependencies& deps) const;
+};
+
+// Turns parsed /proc/meminfo and /proc/vmstat into the memory record.
+struct translateMemory {
+  logger::Log& log;
+  model::PerformanceMemory translateMemoryProcToModel(const procParser::Data& meminfo,
+                                                      const procParser::Data& vmstat) const;
+  int64_t getDataFromMap(const procParser::Data& meminfo, const std::string& key) const;
+  int64_t getSwapDataFromMap(const procParser::Data& vmstat, const std::string& key) const;
+};
+
+}  // namespace kelvane::dal

@@ -1,0 +1,20 @@
+#pragma once
+// The identification every collected record carries.
+#include <string>
+
+#include "json/time.h"
+
+namespace kelvane::dal {
+
+inline constexpr const char* kCreatedBy = "/agent/plugin/performance";
+
+// Sets the creation time (now, UTC), creator, name and type; identifiers stay empty.
+template <class R>
+void fillCommonFields(R& record, std::string name, std::string type) {
+  record.CreateTimeUTC = json::Time::NowUTC();
+  record.CreatedBy = kCreatedBy;
+  record.Name = std::move(name);
+  record.Type = std::move(type);
+}
+
+}  // namespace kelvane::dal

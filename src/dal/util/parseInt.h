@@ -1,0 +1,13 @@
+#pragma once
+// Strict decimal conversions of fields read from /proc and from tool output.
+#include <cstdint>
+#include <string_view>
+
+#include "exception/error.h"
+
+namespace kelvane::dal::util {
+
+// A signed 64-bit decimal with an optional sign and nothing else.
+Result<int64_t> ParseInt64(std::string_view text);
+
+}  // namespace kelvane::dal::util

@@ -1,0 +1,73 @@
+#pragma once
+// The plug-in configuration file's record.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "json/fields.h"
+#include "runtime/logger/logger.h"
+
+namespace kelvane::model {
+
+// The path template of each route.
+struct PerfPluginPath {
+  std::string Memory;
+  std::string Processor;
+  std::string Storage;
+  std::string Network;
+  std::string Process;
+  std::string PerformanceCollection;
+  std::string ProcessorIndex;
+  std::string Configuration;
+  std::string PerfCounterRepair;
+  std::string SoftwareRaid;
+  std::string RebootData;
+  std::string Sensors;
+  std::string SmartRaid;
+  std::string PagingFile;
+  std::string SmartRaidShortTest;
+  std::string TogglePerformanceCounter;
+  std::string GenericPerformanceCounter;
+  KELVANE_FIELDS(PerfPluginPath, KELVANE_FIELD(Memory, "memory"),
+                 KELVANE_FIELD(Processor, "processor"), KELVANE_FIELD(Storage, "storage"),
+                 KELVANE_FIELD(Network, "network"), KELVANE_FIELD(Process, "process"),
+                 KELVANE_FIELD(PerformanceCollection, "performanceCollection"),
+                 KELVANE_FIELD(ProcessorIndex, "processorIndex"),
+                 KELVANE_FIELD(Configuration, "configuration"),
+                 KELVANE_FIELD(PerfCounterRepair, "perfCounterRepair"),
+                 KELVANE_FIELD(SoftwareRaid, "softwareRaid"),
+                 KELVANE_FIELD(RebootData, "rebootData"), KELVANE_FIELD(Sensors, "sensors"),
+                 KELVANE_FIELD(SmartRaid, "smartRaid"), KELVANE_FIELD(PagingFile, "pagingfile"),
+                 KELVANE_FIELD(SmartRaidShortTest, "smartRaidShortTest"),
+                 KELVANE_FIELD(TogglePerformanceCounter, "togglePerformanceCounter"),
+                 KELVANE_FIELD(GenericPerformanceCounter, "genericPerformanceCounter"))
+};
+
+struct PerfPluginConfig {
+  PerfPluginPath PluginPath;
+  int32_t MaxProcess{};
+  json::Map<std::string> URLSuffix;
+  logger::LogLevel LogLevel;
+  int64_t MaxLogFileSizeInMB{};
+  int32_t OldLogFileToKeep{};
+  int32_t PerfCollectionTimeoutSeconds{};
+  int32_t RealtimeProcessCountLimit{};
+  json::Map<std::vector<std::string>> PerformanceCounterOperation;
+  KELVANE_FIELDS(PerfPluginConfig, KELVANE_FIELD(PluginPath, "pluginPath"),
+                 KELVANE_FIELD(MaxProcess, "maxProcess"), KELVANE_FIELD(URLSuffix, "urlSuffix"),
+                 KELVANE_FIELD(LogLevel, "logLevel"),
+                 KELVANE_FIELD(MaxLogFileSizeInMB, "MaxLogFileSizeInMB"),
+                 KELVANE_FIELD(OldLogFileToKeep, "OldLogFileToKeep"),
+                 KELVANE_FIELD(PerfCollectionTimeoutSeconds, "perfCollectionTimeoutSeconds"),
+                 KELVANE_FIELD(RealtimeProcessCountLimit, "realtimeProcessCountLimit"),
+                 KELVANE_FIELD(PerformanceCounterOperation, "PerformanceCounter"))
+
+  // The broker path of a route: the URLSuffix value under key, empty when missing.
+  std::string BrokerPath(const std::string& key) const {
+    if (!URLSuffix) return {};
+    auto it = URLSuffix->find(key);
+    return it == URLSuffix->end() ? std::string() : it->second;
+  }
+};
+
+}  // namespace kelvane::model

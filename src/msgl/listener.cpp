@@ -1,0 +1,136 @@
+#include "msgl/listener.h"
+
+#include "exception/exception.h"
+#include "runtime/logger/logger.h"
+#include "utils/transaction.h"
+
+namespace kelvane::msgl {
+namespace {
+
+using plugin::protocol::HandleRoute;
+using plugin::protocol::Request;
+using plugin::protocol::Response;
+using plugin::protocol::Route;
+using Handler = HandleResult (model::ProcessPerformance::*)(Request&);
+
+// Renders a response for the debug line only when that line is written.
+struct responseText {
+  const Response& r;
+  std::string String() const {
+    return util::Sprintf("{Headers:%v Status:%d TransactionID:%s}", r.Headers.All(), r.Status,
+                         r.TransactionID);
+  }
+};
+
+class processPerformanceImpl final : public PerformanceListener {
+ public:
+  processPerformanceImpl(PerformanceServiceDependencies& deps,
+                         std::shared_ptr<const model::PerfPluginConfig> cfg)
+      : dependencies_(deps), cfg_(std::move(cfg)), log_(logger::Get()) {}
+
+  ProcessResult Process() override {
+    server_ = dependencies_.GetServer(dependencies_.GetReader(), dependencies_.GetWriter());
+    registerRoutes();
+    auto request = server_->ReceiveRequest();
+    model::PerformanceContext ctx;
+    if (request) {
+      ctx.TransactionID = (*request)->Headers.GetKeyValue("X-Request-Id");
+      if (ctx.TransactionID.empty()) ctx.TransactionID = (*request)->TransactionID;
+    }
+    if (!request) {
+      Error err = exception::New("ErrPluginMsgListener", request.error());
+      sendErrorResponse(500, nullptr, ctx.TransactionID, err);
+      return {ctx, err};
+    }
+    Request& req = **request;
+    if (!req.Route) {
+      Error err = errors::New("ErrInvalidPluginPath");
+      sendErrorResponse(404, nullptr, ctx.TransactionID, err);
+      return {ctx, err};
+    }
+    HandleResult result = req.Route->Handle(req);
+    if (result.err) {
+      sendErrorResponse(500, result.response, ctx.TransactionID, result.err);
+      return {ctx, result.err};
+    }
+    if (!result.response) {
+      // A handler must answer or fail; keep the one-answer promise all the same.
+      Error err = errors::New("route handler returned no response");
+      sendErrorResponse(500, nullptr, ctx.TransactionID, err);
+      return {ctx, err};
+    }
+    log_.Debug(ctx.TransactionID, " smart data - %v", responseText{*result.response});
+    server_->SendResponse(*result.response);
+    return {ctx, nullptr};
+  }
+
+ private:
+  void sendErrorResponse(int status, std::shared_ptr<Response> response,
+                         const std::string& transactionID, const Error& err) {
+    if (!response) {
+      response = std::make_shared<Response>();
+      response->Status = 200;
+    }
+    response->Headers.SetKeyValue("X-Request-Id", transactionID);
+    response->TransactionID = transactionID;
+    log_.Error(utils::Transaction(), "Response Failure", "Response failure: Status %d", status);
+    log_.Trace(utils::Transaction(), "Response failure: Status %d Response %v", status,
+               responseText{*response});
+    response->SetError(status, err);
+    server_->SendResponse(*response);
+  }
+
+  void registerRoutes() {
+    const auto& p = cfg_->PluginPath;
+    const std::pair<const std::string&, Handler> table[] = {
+        {p.PagingFile, &model::ProcessPerformance::ProcessPagingFile},
+        {p.Processor, &model::ProcessPerformance::ProcessProcessor},
+        {p.Memory, &model::ProcessPerformance::ProcessMemory},
+        {p.Network, &model::ProcessPerformance::ProcessNetwork},
+        {p.Storage, &model::ProcessPerformance::ProcessStorage},
+        {p.PerfCounterRepair, &model::ProcessPerformance::PerfCounterRepair},
+        {p.Process, &model::ProcessPerformance::ProcessProcess},
+        {p.SoftwareRaid, &model::ProcessPerformance::SoftwareRaid},
+        {p.RebootData, &model::ProcessPerformance::RebootData},
+        {p.Sensors, &model::ProcessPerformance::Sensors},
+        {p.SmartRaid, &model::ProcessPerformance::SmartRaid},
+        {p.SmartRaidShortTest, &model::ProcessPerformance::SmartRaidShortTest},
+        {p.PerformanceCollection, &model::ProcessPerformance::PerformanceCollection},
+        {p.ProcessorIndex, &model::ProcessPerformance::ProcessorIndex},
+        {p.Configuration, &model::ProcessPerformance::ProcessConfiguration},
+        {p.TogglePerformanceCounter, &model::ProcessPerformance::TogglePerformanceCounter},
+        {p.GenericPerformanceCounter, &model::ProcessPerformance::ProcessGenericPerformanceCounter},
+    };
+    std::vector<std::shared_ptr<Route>> routes;
+    routes.reserve(std::size(table));
+    for (const auto& [path, handler] : table) {
+      auto object = dependencies_.GetProcessPerformance(dependencies_, cfg_);
+      routes.push_back(std::make_shared<Route>(
+          Route{path, [object, handler](Request& r) { return ((*object).*handler)(r); }}));
+    }
+    server_->RegisterRoutes(std::move(routes));
+  }
+
+  std::unique_ptr<plugin::protocol::Server> server_;
+  PerformanceServiceDependencies& dependencies_;
+  std::shared_ptr<const model::PerfPluginConfig> cfg_;
+  logger::Log& log_;
+};
+
+}  // namespace
+
+std::unique_ptr<PerformanceListener> PerformanceListenerFactory::GetPerformanceListener(
+    PerformanceServiceDependencies& deps) const {
+  auto loaded = deps.GetConfigService(deps)->GetPerfPluginConfig();
+  logger::Config lc;
+  lc.LogLevel = loaded.config->LogLevel;
+  lc.MaxSize = static_cast<int32_t>(loaded.config->MaxLogFileSizeInMB);
+  lc.MaxBackups = loaded.config->OldLogFileToKeep;
+  lc.ServiceName = "KELVANE";
+  lc.Destination = logger::Destination::STDERR;
+  logger::Update(lc);
+  logger::Get().Info(utils::Transaction(), "Starting %s", "KELVANE");
+  return std::make_unique<processPerformanceImpl>(deps, loaded.config);
+}
+
+}  // namespace kelvane::msgl
