@@ -9,43 +9,12 @@ bool isAlnum(char c) {
 
 // Characters an escaped path writes as themselves.
 bool keptInPath(char c) {
-  if (isAlnum(c)) return true;
-  switch (c) {
-    case '-':
-    case '_':
-    case '.':
-    case '~':
-    case '$':
-    case '&':
-    case '+':
-    case ',':
-    case '/':
-    case ':':
-    case ';':
-    case '=':
-    case '@':
-      return true;
-    default:
-      return false;
-  }
+  return isAlnum(c) || std::string_view("-_.~$&+,/:;=@").find(c) != std::string_view::npos;
 }
 
 // Characters a raw path may carry as they are; anything else makes us encode the path anew.
 bool allowedRaw(char c) {
-  if (keptInPath(c)) return true;
-  switch (c) {
-    case '!':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '[':
-    case ']':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
+  return keptInPath(c) || std::string_view("!'()*[]%").find(c) != std::string_view::npos;
 }
 
 int hexValue(char c) {
