@@ -278,7 +278,7 @@ TEST(ReceiveRequest, ReturnsOnceTheMessageIsCompleteWhileTheInputStaysOpen) {
       // Keep the pipe open until the request has been returned; the bound only keeps a
       // broken reader from hanging the suite.
       std::unique_lock lock(mu);
-      cv.wait_for(lock, std::chrono::seconds(60), [&] { return received; });
+      cv.wait_for(lock, std::chrono::seconds(20), [&] { return received; });
       closed = true;
       ::close(fds[1]);
     });
