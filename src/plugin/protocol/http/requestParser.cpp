@@ -1,0 +1,61 @@
+#include "plugin/protocol/http/requestParser.h"
+
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+namespace kelvane::plugin::protocol::http {
+
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+
+namespace {
+constexpr size_t readSize = 4096;
+
+Error parserError(const beast::error_code& ec) { return errors::New(ec.message()); }
+}  // namespace
+
+Result<rawRequest> readRequest(model::Reader& in) {
+  bhttp::request_parser<bhttp::string_body> parser;
+  parser.header_limit(static_cast<std::uint32_t>(maxHeaderBytes));
+  parser.body_limit(maxBodyBytes);
+  parser.eager(true);
+
+  // Bytes read but not yet taken by the parser. The parser copies body data out at once, so
+  // this holds at most one unfinished header block, chunk-size line or trailer block.
+  std::string pending;
+  char buf[readSize];
+  beast::error_code ec;
+  while (!parser.is_done()) {
+    if (!pending.empty()) {
+      size_t used = parser.put(boost::asio::buffer(pending.data(), pending.size()), ec);
+      pending.erase(0, used);
+      if (ec && ec != bhttp::error::need_more) return Fail(parserError(ec));
+      if (!ec && used > 0) continue;
+    }
+    // Beast bounds the header block itself but not chunk-size lines or trailers.
+    if (pending.size() > maxHeaderBytes) return Fail(parserError(bhttp::error::header_limit));
+    auto n = in.Read(buf, sizeof buf);
+    if (!n) return Fail(n.error());
+    if (*n == 0) {
+      if (!parser.got_some()) return Fail(parserError(bhttp::error::end_of_stream));
+      parser.put_eof(ec);
+      if (ec) return Fail(parserError(ec));
+      if (!parser.is_done()) return Fail(parserError(bhttp::error::partial_message));
+      break;
+    }
+    pending.append(buf, *n);
+  }
+
+  auto msg = parser.release();
+  rawRequest out;
+  out.target.assign(msg.target().data(), msg.target().size());
+  for (const auto& f : msg) {
+    out.fields.emplace_back(std::string(f.name_string().data(), f.name_string().size()),
+                            std::string(f.value().data(), f.value().size()));
+  }
+  out.body = std::move(msg.body());
+  return out;
+}
+
+}  // namespace kelvane::plugin::protocol::http

@@ -1,0 +1,176 @@
+#include "plugin/protocol/http/serverHTTP.h"
+
+#include <cstdio>
+
+#include "plugin/protocol/http/requestParser.h"
+#include "plugin/protocol/http/requestTarget.h"
+
+namespace kelvane::plugin::protocol::http {
+
+namespace {
+// A value stays on its one line: line breaks become blanks, surrounding white space goes.
+std::string headerValueLine(std::string_view v) {
+  std::string out(v);
+  for (char& c : out) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  size_t first = out.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  size_t last = out.find_last_not_of(" \t");
+  return out.substr(first, last - first + 1);
+}
+}  // namespace
+
+std::string canonicalHeaderKey(std::string_view name) {
+  std::string out(name);
+  bool upper = true;
+  for (char& c : out) {
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    upper = c == '-';
+  }
+  return out;
+}
+
+std::string_view statusText(ResponseStatus status) {
+  struct phrase {
+    ResponseStatus status;
+    std::string_view text;
+  };
+  static constexpr phrase phrases[] = {
+      {100, "Continue"},
+      {101, "Switching Protocols"},
+      {102, "Processing"},
+      {103, "Early Hints"},
+      {200, "OK"},
+      {201, "Created"},
+      {202, "Accepted"},
+      {203, "Non-Authoritative Information"},
+      {204, "No Content"},
+      {205, "Reset Content"},
+      {206, "Partial Content"},
+      {207, "Multi-Status"},
+      {208, "Already Reported"},
+      {226, "IM Used"},
+      {300, "Multiple Choices"},
+      {301, "Moved Permanently"},
+      {302, "Found"},
+      {303, "See Other"},
+      {304, "Not Modified"},
+      {305, "Use Proxy"},
+      {307, "Temporary Redirect"},
+      {308, "Permanent Redirect"},
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {402, "Payment Required"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {406, "Not Acceptable"},
+      {407, "Proxy Authentication Required"},
+      {408, "Request Timeout"},
+      {409, "Conflict"},
+      {410, "Gone"},
+      {411, "Length Required"},
+      {412, "Precondition Failed"},
+      {413, "Request Entity Too Large"},
+      {414, "Request URI Too Long"},
+      {415, "Unsupported Media Type"},
+      {416, "Requested Range Not Satisfiable"},
+      {417, "Expectation Failed"},
+      {418, "I'm a teapot"},
+      {421, "Misdirected Request"},
+      {422, "Unprocessable Entity"},
+      {423, "Locked"},
+      {424, "Failed Dependency"},
+      {425, "Too Early"},
+      {426, "Upgrade Required"},
+      {428, "Precondition Required"},
+      {429, "Too Many Requests"},
+      {431, "Request Header Fields Too Large"},
+      {451, "Unavailable For Legal Reasons"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+      {505, "HTTP Version Not Supported"},
+      {506, "Variant Also Negotiates"},
+      {507, "Insufficient Storage"},
+      {508, "Loop Detected"},
+      {510, "Not Extended"},
+      {511, "Network Authentication Required"},
+  };
+  for (const auto& p : phrases) {
+    if (p.status == status) return p.text;
+  }
+  return {};
+}
+
+Result<std::shared_ptr<Request>> serverHTTP::ReceiveRequest() {
+  auto raw = readRequest(*reqStream);
+  if (!raw) return Fail(raw.error());
+  auto target = parseRequestTarget(raw->target);
+  if (!target) return Fail(target.error());
+
+  auto req = std::make_shared<Request>();
+  req->Path = std::move(target->uri);
+  std::map<HeaderKey, std::vector<std::string>> fields;
+  for (auto& [name, value] : raw->fields)
+    fields[canonicalHeaderKey(name)].push_back(std::move(value));
+  for (auto& [name, values] : fields) req->Headers.SetKeyValues(name, std::move(values));
+  req->Body = std::make_shared<model::StringReader>(std::move(raw->body));
+
+  if (muxRouter && target->path) {
+    if (auto m = muxRouter->Find(*target->path)) {
+      req->Route = routeMap.at(m->entry).get();
+      req->PathParams = std::move(m->vars);
+    }
+  }
+  return req;
+}
+
+void serverHTTP::RegisterRoutes(std::vector<std::shared_ptr<Route>> routes) {
+  if (!muxRouter) muxRouter.emplace();
+  for (auto& r : routes) {
+    size_t entry = muxRouter->Add(r->Path);
+    routeMap[entry] = std::move(r);
+  }
+}
+
+Error serverHTTP::SendResponse(Response& r) {
+  Headers headers = r.Headers;
+  headers.SetKeyValue("X-Request-Id", r.TransactionID);
+  std::string body;
+  if (r.Body) {
+    auto all = model::ReadAll(*r.Body);
+    if (!all) return all.error();
+    body = std::move(*all);
+  }
+
+  char status[16];
+  std::snprintf(status, sizeof status, "%03d", r.Status);
+  std::string msg = "HTTP/1.1 ";
+  msg += status;
+  msg += ' ';
+  msg += statusText(r.Status);
+  msg += "\r\nConnection: close\r\n";
+  for (const auto& [name, values] : headers.All()) {
+    for (const auto& v : values) {
+      msg += name;
+      msg += ": ";
+      msg += headerValueLine(v);
+      msg += "\r\n";
+    }
+  }
+  msg += "\r\n";
+  msg += body;
+  return resStream->Write(msg);
+}
+
+void serverHTTP::SetReqRespStream(model::Reader& in, model::Writer& out) {
+  reqStream = &in;
+  resStream = &out;
+}
+
+}  // namespace kelvane::plugin::protocol::http

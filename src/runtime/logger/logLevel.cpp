@@ -1,0 +1,71 @@
+#include "runtime/logger/logLevel.h"
+
+#include <array>
+#include <cctype>
+
+namespace kelvane::logger {
+
+// Constant-initialised, so they are usable from any other static initialiser at no start-up cost.
+constinit const LogLevel LogLevel::OFF{0, "OFF   ", "\"OFF\""};
+constinit const LogLevel LogLevel::FATAL{10, "FATAL ", "\"FATAL\""};
+constinit const LogLevel LogLevel::ERROR{20, "ERROR ", "\"ERROR\""};
+constinit const LogLevel LogLevel::WARN{30, "WARN  ", "\"WARN\""};
+constinit const LogLevel LogLevel::INFO{40, "INFO  ", "\"INFO\""};
+constinit const LogLevel LogLevel::DEBUG{50, "DEBUG ", "\"DEBUG\""};
+constinit const LogLevel LogLevel::TRACE{60, "TRACE ", "\"TRACE\""};
+
+constinit const Destination Destination::FILE{1, "\"FILE\""};
+constinit const Destination Destination::STDOUT{2, "\"STDOUT\""};
+constinit const Destination Destination::STDERR{3, "\"STDERR\""};
+constinit const Destination Destination::DISCARD{4, "\"DISCARD\""};
+constinit const Destination Destination::MEMORY{2, "\"MEMORY\""};
+
+namespace {
+
+// The raw JSON text without surrounding white space, in capitals.
+std::string normalise(std::string_view raw) {
+  size_t b = 0, e = raw.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(raw[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(raw[e - 1]))) --e;
+  std::string out(raw.substr(b, e - b));
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> LogLevel::MarshalJSON() const {
+  if (value.empty()) return Fail(errors::New("log level is not set"));
+  return value;
+}
+
+kelvane::Error LogLevel::UnmarshalJSON(std::string_view raw) {
+  const std::string text = normalise(raw);
+  for (const LogLevel* l : {&OFF, &FATAL, &ERROR, &WARN, &INFO, &DEBUG, &TRACE}) {
+    if (text == l->value) {
+      *this = *l;
+      return nullptr;
+    }
+  }
+  *this = INFO;
+  return nullptr;
+}
+
+Result<std::string> Destination::MarshalJSON() const {
+  if (value.empty()) return Fail(errors::New("log destination is not set"));
+  return value;
+}
+
+kelvane::Error Destination::UnmarshalJSON(std::string_view raw) {
+  const std::string text = normalise(raw);
+  for (const Destination* d : {&FILE, &STDOUT, &STDERR, &DISCARD}) {
+    if (text == d->value) {
+      *this = *d;
+      return nullptr;
+    }
+  }
+  *this = FILE;
+  return nullptr;
+}
+
+}  // namespace kelvane::logger

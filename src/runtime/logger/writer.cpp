@@ -1,0 +1,45 @@
+#include "runtime/logger/writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/util/format.h"
+
+namespace kelvane::logger {
+
+kelvane::Error WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errors::New(util::Sprintf("write: %s", std::strerror(errno)));
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return nullptr;
+}
+
+kelvane::Error FdWriter::Write(std::string_view data) {
+  std::lock_guard lock(mu_);
+  return WriteAll(fd_, data);
+}
+
+// Leaked on purpose: a line logged while statics are destroyed must still find its output.
+const std::shared_ptr<model::Writer>& Stdout() {
+  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<FdWriter>(STDOUT_FILENO));
+  return *w;
+}
+
+const std::shared_ptr<model::Writer>& Stderr() {
+  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<FdWriter>(STDERR_FILENO));
+  return *w;
+}
+
+const std::shared_ptr<model::Writer>& Discard() {
+  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<discardWriter>());
+  return *w;
+}
+
+}  // namespace kelvane::logger

@@ -1,0 +1,56 @@
+#pragma once
+// The outputs a logger writes its lines to.
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "exception/error.h"
+#include "model/stream.h"
+
+namespace kelvane::logger {
+
+// An output that can be closed when the logger replaces it.
+class WriteCloser : public model::Writer {
+ public:
+  virtual kelvane::Error Close() = 0;
+};
+
+// Wraps a plain writer that the logger does not own: closing it does nothing.
+class nopCloser final : public WriteCloser {
+ public:
+  explicit nopCloser(std::shared_ptr<model::Writer> w) : w_(std::move(w)) {}
+  kelvane::Error Write(std::string_view data) override { return w_->Write(data); }
+  kelvane::Error Close() override { return nullptr; }
+  const std::shared_ptr<model::Writer>& Wrapped() const { return w_; }
+
+ private:
+  std::shared_ptr<model::Writer> w_;
+};
+
+// Writes to a file descriptor it does not own. A write loops over partial writes under a lock, so
+// lines written by several threads never interleave.
+class FdWriter final : public model::Writer {
+ public:
+  explicit FdWriter(int fd) : fd_(fd) {}
+  kelvane::Error Write(std::string_view data) override;
+
+ private:
+  int fd_;
+  std::mutex mu_;
+};
+
+// Drops everything.
+class discardWriter final : public model::Writer {
+ public:
+  kelvane::Error Write(std::string_view) override { return nullptr; }
+};
+
+// Process-wide writers, made on first use and never destroyed.
+const std::shared_ptr<model::Writer>& Stdout();
+const std::shared_ptr<model::Writer>& Stderr();
+const std::shared_ptr<model::Writer>& Discard();
+
+// Writes all of data to fd, looping over partial writes and interruptions.
+kelvane::Error WriteAll(int fd, std::string_view data);
+
+}  // namespace kelvane::logger

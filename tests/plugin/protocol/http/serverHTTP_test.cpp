@@ -1,0 +1,482 @@
+#include "plugin/protocol/http/serverHTTP.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "plugin/protocol/http/requestParser.h"
+#include "plugin/protocol/http/serverHTTPFactory.h"
+
+namespace kelvane::plugin::protocol::http {
+namespace {
+
+using Values = std::vector<std::string>;
+
+// Hands out a text at most step bytes per read, as a pipe may.
+class trickleReader final : public model::Reader {
+ public:
+  trickleReader(std::string text, size_t step) : text_(std::move(text)), step_(step) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    size_t k = std::min({n, step_, text_.size() - pos_});
+    std::memcpy(buf, text_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+
+ private:
+  std::string text_;
+  size_t step_;
+  size_t pos_ = 0;
+};
+
+// A prefix followed by a unit repeated for ever; counts what it handed out.
+class endlessReader final : public model::Reader {
+ public:
+  endlessReader(std::string prefix, std::string unit)
+      : prefix_(std::move(prefix)), unit_(std::move(unit)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    for (size_t i = 0; i < n; ++i, ++served) {
+      buf[i] = served < prefix_.size() ? prefix_[served]
+                                       : unit_[(served - prefix_.size()) % unit_.size()];
+    }
+    return n;
+  }
+  size_t served = 0;
+
+ private:
+  std::string prefix_;
+  std::string unit_;
+};
+
+class failingReader final : public model::Reader {
+ public:
+  Result<size_t> Read(char*, size_t) override { return Fail(errors::New("disk on fire")); }
+};
+
+class fdReader final : public model::Reader {
+ public:
+  explicit fdReader(int fd) : fd_(fd) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    for (;;) {
+      ssize_t k = ::read(fd_, buf, n);
+      if (k >= 0) return static_cast<size_t>(k);
+      if (errno != EINTR) return Fail(errors::New(std::strerror(errno)));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class recordingWriter final : public model::Writer {
+ public:
+  Error Write(std::string_view data) override {
+    writes.emplace_back(data);
+    return nullptr;
+  }
+  std::vector<std::string> writes;
+};
+
+std::string bodyOf(const Request& r) {
+  auto all = model::ReadAll(*r.Body);
+  EXPECT_TRUE(all);
+  return all ? *all : std::string();
+}
+
+Result<std::shared_ptr<Request>> receive(model::Reader& in) {
+  model::StringWriter out;
+  return ServerHTTPFactory{}.GetServer(in, out)->ReceiveRequest();
+}
+
+struct ParseCase {
+  std::string name;
+  std::string input;
+  std::string path;
+  std::map<std::string, Values> headers;  // every field the request must carry
+  std::string body;
+};
+
+const ParseCase kParseCases[] = {
+    {"lower-case transaction header",
+     "GET /performance/memory HTTP/1.1\r\nhost: agent\r\nx-request-id: T-1\r\n\r\n",
+     "/performance/memory",
+     {{"Host", {"agent"}}, {"X-Request-Id", {"T-1"}}},
+     ""},
+    {"names canonical, repeated fields kept in order, values trimmed",
+     "GET / HTTP/1.0\r\nCONTENT-type:  text/json \r\naccept: a\r\nACCEPT: b\r\nx-a-b-c: 1\r\n\r\n",
+     "/",
+     {{"Content-Type", {"text/json"}}, {"Accept", {"a", "b"}}, {"X-A-B-C", {"1"}}},
+     ""},
+    {"content-length body, bytes after it ignored",
+     "POST /performance/process HTTP/1.1\r\nContent-Length: 5\r\n\r\nhelloEXTRA",
+     "/performance/process",
+     {{"Content-Length", {"5"}}},
+     "hello"},
+    {"chunked body with extension and trailer",
+     "POST /p HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+     "4;ext=1\r\nWiki\r\n5\r\npedia\r\n0\r\nTrailer-Field: x\r\n\r\n",
+     "/p",
+     {{"Transfer-Encoding", {"chunked"}}},
+     "Wikipedia"},
+    {"query kept in path",
+     "GET /performance/memory?a=1&b=%20 HTTP/1.1\r\n\r\n",
+     "/performance/memory?a=1&b=%20",
+     {},
+     ""},
+    {"empty query kept", "GET /a? HTTP/1.1\r\n\r\n", "/a?", {}, ""},
+    {"escapes in path kept as written", "GET /a%2fb%20c HTTP/1.1\r\n\r\n", "/a%2fb%20c", {}, ""},
+    {"path characters that need escaping are escaped",
+     "GET /a\"b{c} HTTP/1.1\r\n\r\n",
+     "/a%22b%7Bc%7D",
+     {},
+     ""},
+    {"absolute form",
+     "GET http://agent:80/performance/memory?x HTTP/1.1\r\n\r\n",
+     "/performance/memory?x",
+     {},
+     ""},
+    {"absolute form without path", "GET http://agent HTTP/1.1\r\n\r\n", "/", {}, ""},
+};
+
+TEST(ReceiveRequest, ParsesOneRequestHoweverTheInputIsSplit) {
+  for (const auto& c : kParseCases) {
+    for (size_t step : {size_t{1}, size_t{7}, size_t{4096}}) {
+      trickleReader in(c.input, step);
+      auto req = receive(in);
+      ASSERT_TRUE(req) << c.name << " step " << step << ": " << req.error()->Error();
+      const Request& r = **req;
+      EXPECT_EQ(r.Path, c.path) << c.name;
+      for (const auto& [name, values] : c.headers) {
+        const Values* got = r.Headers.GetKeyValues(name);
+        ASSERT_NE(got, nullptr) << c.name << ": " << name;
+        EXPECT_EQ(*got, values) << c.name << ": " << name;
+      }
+      EXPECT_EQ(bodyOf(r), c.body) << c.name;
+      EXPECT_TRUE(r.Params.empty());
+      EXPECT_EQ(r.TransactionID, "");
+      EXPECT_EQ(r.Route, nullptr);
+      EXPECT_FALSE(r.PathParams.has_value());
+    }
+  }
+}
+
+TEST(ReceiveRequest, UnreadableInputIsAnError) {
+  struct Case {
+    std::string name;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"garbage", "hello there\r\n\r\n"},
+      {"binary", std::string("\x00\x01\x02\xff\r\n\r\n", 8)},
+      {"header block cut short", "GET / HTTP/1.1\r\nHost: a\r\n"},
+      {"body cut short", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"},
+      {"chunked body cut short", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab"},
+      {"bad chunk size",
+       "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n"},
+      {"two lengths", "POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab"},
+      {"bad version", "GET / HTTX/1.1\r\n\r\n"},
+      {"relative target", "GET performance/memory HTTP/1.1\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    model::StringReader in(c.input);
+    auto req = receive(in);
+    ASSERT_FALSE(req) << c.name;
+    ASSERT_NE(req.error(), nullptr) << c.name;
+    EXPECT_FALSE(req.error()->Error().empty()) << c.name;
+  }
+}
+
+TEST(ReceiveRequest, ReadErrorIsReturned) {
+  failingReader in;
+  auto req = receive(in);
+  ASSERT_FALSE(req);
+  EXPECT_EQ(req.error()->Error(), "disk on fire");
+}
+
+TEST(ReceiveRequest, OversizedHeadersAreRefusedWithoutBufferingThemAll) {
+  struct Case {
+    std::string name;
+    std::string prefix;
+    std::string unit;
+  };
+  const Case cases[] = {
+      {"endless header fields", "GET / HTTP/1.1\r\n", "X-Fill: aaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n"},
+      {"endless request line", "GET /", "a"},
+      {"endless chunk-size line", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;x=", "y"},
+      {"endless trailer", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n0\r\n",
+       "T: v\r\n"},
+  };
+  for (const auto& c : cases) {
+    endlessReader in(c.prefix, c.unit);
+    auto req = receive(in);
+    ASSERT_FALSE(req) << c.name;
+    EXPECT_NE(req.error()->Error().find("limit"), std::string::npos)
+        << c.name << ": " << req.error()->Error();
+    EXPECT_LE(in.served, maxHeaderBytes + 64 * 1024) << c.name;
+  }
+}
+
+TEST(ReceiveRequest, OversizedBodiesAreRefusedBeforeReadingThem) {
+  struct Case {
+    std::string name;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"content length", "POST / HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n"},
+      {"one chunk over the limit",
+       "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\n"},
+  };
+  for (const auto& c : cases) {
+    endlessReader in(c.prefix, "b");
+    auto req = receive(in);
+    ASSERT_FALSE(req) << c.name;
+    EXPECT_EQ(req.error()->Error(), "body limit exceeded") << c.name;
+    EXPECT_LE(in.served, c.prefix.size() + 4096) << c.name;
+  }
+}
+
+TEST(ReceiveRequest, BodyUpToTheLimitIsAccepted) {
+  std::string head =
+      "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(maxBodyBytes) + "\r\n\r\n";
+  endlessReader in(head, "b");
+  auto req = receive(in);
+  ASSERT_TRUE(req) << req.error()->Error();
+  EXPECT_EQ(bodyOf(**req).size(), maxBodyBytes);
+}
+
+// The agent may keep its end of standard input open after writing the request: the answer
+// must not wait for the end of the input.
+TEST(ReceiveRequest, ReturnsOnceTheMessageIsCompleteWhileTheInputStaysOpen) {
+  struct Case {
+    std::string name;
+    std::string input;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"no body", "GET /performance/memory HTTP/1.1\r\nX-Request-Id: T\r\n\r\n", ""},
+      {"content length", "POST /p HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "abc"},
+      {"chunked", "POST /p HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+       "abc"},
+  };
+  for (const auto& c : cases) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::mutex mu;
+    std::condition_variable cv;
+    bool received = false;
+    std::atomic<bool> closed = false;
+    std::thread writer([&] {
+      EXPECT_EQ(::write(fds[1], c.input.data(), c.input.size()),
+                static_cast<ssize_t>(c.input.size()));
+      // Keep the pipe open until the request has been returned; the bound only keeps a
+      // broken reader from hanging the suite.
+      std::unique_lock lock(mu);
+      cv.wait_for(lock, std::chrono::seconds(20), [&] { return received; });
+      closed = true;
+      ::close(fds[1]);
+    });
+    fdReader in(fds[0]);
+    auto req = receive(in);
+    bool closedAtReturn = closed;
+    {
+      std::lock_guard lock(mu);
+      received = true;
+    }
+    cv.notify_one();
+    writer.join();
+    ::close(fds[0]);
+    EXPECT_FALSE(closedAtReturn) << c.name << ": the request was returned only at end of input";
+    ASSERT_TRUE(req) << c.name << ": " << req.error()->Error();
+    EXPECT_EQ(bodyOf(**req), c.body) << c.name;
+  }
+}
+
+std::shared_ptr<Route> route(std::string path) {
+  auto r = std::make_shared<Route>();
+  r->Path = std::move(path);
+  r->Handle = [](Request&) { return HandleResult{}; };
+  return r;
+}
+
+TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
+  struct Case {
+    std::string name;
+    std::string target;
+    int route;  // index into the registered routes, -1 for none
+    std::map<std::string, std::string> vars;
+  };
+  const Case cases[] = {
+      {"literal template", "/performance/memory", 0, {}},
+      {"query plays no part", "/performance/memory?x=/y", 0, {}},
+      {"trailing slash", "/performance/memory/", -1, {}},
+      {"variable", "/performance/processor/3", 1, {{"index", "3"}}},
+      {"variable is decoded", "/performance/processor/%41", 1, {{"index", "A"}}},
+      {"decoded slash splits segments", "/performance/processor/a%2Fb", -1, {}},
+      {"decoded path against literal", "/a%20b", 2, {}},
+      {"bad escape matches nothing", "/performance/processor/%zz", -1, {}},
+      {"earlier template wins", "/performance/processor/fixed", 1, {{"index", "fixed"}}},
+      {"absolute form without path meets the empty template", "http://agent", 4, {}},
+  };
+  std::vector<std::shared_ptr<Route>> routes = {
+      route("/performance/memory"), route("/performance/processor/{index}"), route("/a b"),
+      route("/performance/processor/fixed"), route("")};
+  for (const auto& c : cases) {
+    model::StringReader in("GET " + c.target + " HTTP/1.1\r\n\r\n");
+    model::StringWriter out;
+    auto server = ServerHTTPFactory{}.GetServer(in, out);
+    server->RegisterRoutes(routes);
+    auto req = server->ReceiveRequest();
+    ASSERT_TRUE(req) << c.name << ": " << req.error()->Error();
+    const Request& r = **req;
+    if (c.route < 0) {
+      EXPECT_EQ(r.Route, nullptr) << c.name;
+      EXPECT_FALSE(r.PathParams.has_value()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(r.Route, routes.at(c.route).get()) << c.name;
+    ASSERT_TRUE(r.PathParams.has_value()) << c.name;
+    EXPECT_EQ(*r.PathParams, c.vars) << c.name;
+  }
+}
+
+TEST(ReceiveRequest, RoutesRegisteredInSeveralCallsKeepTheirOrder) {
+  model::StringReader in("GET /x/1 HTTP/1.1\r\n\r\n");
+  model::StringWriter out;
+  serverHTTP server(in, out);
+  auto first = route("/x/{n}");
+  auto second = route("/x/1");
+  server.RegisterRoutes({first});
+  server.RegisterRoutes({second});
+  auto req = server.ReceiveRequest();
+  ASSERT_TRUE(req);
+  EXPECT_EQ((*req)->Route, first.get());
+}
+
+TEST(SetReqRespStream, ReplacesBothStreams) {
+  model::StringReader unused("");
+  model::StringWriter unusedOut;
+  serverHTTP server(unused, unusedOut);
+  model::StringReader in("GET /other HTTP/1.1\r\n\r\n");
+  model::StringWriter out;
+  server.SetReqRespStream(in, out);
+  auto req = server.ReceiveRequest();
+  ASSERT_TRUE(req);
+  EXPECT_EQ((*req)->Path, "/other");
+  Response resp;
+  resp.Status = 204;
+  ASSERT_EQ(server.SendResponse(resp), nullptr);
+  EXPECT_EQ(out.text, "HTTP/1.1 204 No Content\r\nConnection: close\r\nX-Request-Id: \r\n\r\n");
+  EXPECT_EQ(unusedOut.text, "");
+}
+
+std::string send(Response& r) {
+  model::StringReader in("");
+  recordingWriter out;
+  auto server = ServerHTTPFactory{}.GetServer(in, out);
+  Error err = server->SendResponse(r);
+  EXPECT_EQ(err, nullptr);
+  EXPECT_EQ(out.writes.size(), 1u) << "the answer goes out in one write";
+  return out.writes.empty() ? std::string() : out.writes.front();
+}
+
+TEST(SendResponse, TwoByteBodyAnswer) {
+  Response r;
+  r.Status = 200;
+  r.TransactionID = "T-1";
+  r.Headers.SetKeyValue("X-Request-Id", "replaced");
+  r.Headers.SetKeyValue("Content-Type", "text/json");
+  r.Body = std::make_shared<model::StringReader>("{}");
+  EXPECT_EQ(send(r),
+            "HTTP/1.1 200 OK\r\n"
+            "Connection: close\r\n"
+            "Content-Type: text/json\r\n"
+            "X-Request-Id: T-1\r\n"
+            "\r\n"
+            "{}");
+}
+
+TEST(SendResponse, NotFoundErrorAnswer) {
+  Response r;
+  r.TransactionID = "T";
+  r.SetError(404, errors::New("ErrInvalidPluginPath"));
+  EXPECT_EQ(send(r),
+            "HTTP/1.1 404 Not Found\r\n"
+            "Connection: close\r\n"
+            "Content-Type: text/plain\r\n"
+            "Kavrin-Plugin-Error-Code: ErrInvalidPluginPath\r\n"
+            "X-Request-Id: T\r\n"
+            "\r\n"
+            "ErrInvalidPluginPath");
+}
+
+TEST(SendResponse, HeadersSortedByteWiseOneLinePerValueOnOneLineEach) {
+  Response r;
+  r.Status = 500;
+  r.Headers.SetKeyValue("b", "lower case sorts after upper case");
+  r.Headers.SetKeyValues("Accept-Encoding", {"gzip", "  \t padded \r\n"});
+  r.Headers.SetKeyValue("Content-Webhook", "line one\nline two\r\nthree");
+  r.Headers.SetKeyValues("Empty", {});
+  EXPECT_EQ(send(r),
+            "HTTP/1.1 500 Internal Server Error\r\n"
+            "Connection: close\r\n"
+            "Accept-Encoding: gzip\r\n"
+            "Accept-Encoding: padded\r\n"
+            "Content-Webhook: line one line two  three\r\n"
+            "X-Request-Id: \r\n"
+            "b: lower case sorts after upper case\r\n"
+            "\r\n");
+}
+
+TEST(SendResponse, StatusLineForOtherCodes) {
+  struct Case {
+    int status;
+    std::string line;
+  };
+  const Case cases[] = {
+      {204, "HTTP/1.1 204 No Content\r\n"},
+      {418, "HTTP/1.1 418 I'm a teapot\r\n"},
+      {599, "HTTP/1.1 599 \r\n"},
+      {42, "HTTP/1.1 042 \r\n"},
+  };
+  for (const auto& c : cases) {
+    Response r;
+    r.Status = c.status;
+    EXPECT_TRUE(send(r).starts_with(c.line + "Connection: close\r\n")) << c.status;
+  }
+}
+
+TEST(SendResponse, BodyReadFailureWritesNothing) {
+  Response r;
+  r.Status = 200;
+  r.Body = std::make_shared<failingReader>();
+  model::StringReader in("");
+  recordingWriter out;
+  serverHTTP server(in, out);
+  Error err = server.SendResponse(r);
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(err->Error(), "disk on fire");
+  EXPECT_TRUE(out.writes.empty());
+}
+
+TEST(SendResponse, WriteErrorIsReturned) {
+  struct brokenWriter final : model::Writer {
+    Error Write(std::string_view) override { return errors::New("broken pipe"); }
+  } out;
+  model::StringReader in("");
+  serverHTTP server(in, out);
+  Response r;
+  r.Status = 200;
+  Error err = server.SendResponse(r);
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(err->Error(), "broken pipe");
+}
+
+}  // namespace
+}  // namespace kelvane::plugin::protocol::http
