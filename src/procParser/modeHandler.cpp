@@ -8,12 +8,10 @@ modeHandler::~modeHandler() = default;
 modeHandlerFactory::~modeHandlerFactory() = default;
 
 Line ModeKeyValueHandler::HandleLine(std::string_view text, const Config&) const {
-  Line line;
   // Pieces are split in place; only the final fields are copied.
-  forEachPiece(text, ":", [&](std::string_view piece) {
-    forEachPiece(piece, " ", [&](std::string_view field) { line.Values.emplace_back(field); });
-  });
-  return line;
+  pieceCollector fields;
+  forEachPiece(text, ":", [&](std::string_view piece) { forEachPiece(piece, " ", fields); });
+  return Line{fields.strings()};
 }
 
 Line ModeTabularHandler::HandleLine(std::string_view text, const Config&) const {

@@ -50,9 +50,9 @@ std::string_view TrimSpace(std::string_view text) {
 }
 
 std::vector<std::string> splitLines(std::string_view text, std::string_view sep) {
-  std::vector<std::string> out;
-  forEachPiece(text, sep, [&](std::string_view piece) { out.emplace_back(piece); });
-  return out;
+  pieceCollector pieces;
+  forEachPiece(text, sep, pieces);
+  return pieces.strings();
 }
 
 }  // namespace kelvane::procParser

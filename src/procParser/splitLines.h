@@ -1,5 +1,6 @@
 #pragma once
 // Field splitting shared by every parser mode.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,38 @@ void forEachPiece(std::string_view text, std::string_view sep, F&& emit) {
     return;
   }
   for (;;) {
-    size_t at = text.find(sep);
+    size_t at = sep.size() == 1 ? text.find(sep.front()) : text.find(sep);
     std::string_view piece = TrimSpace(text.substr(0, at));
     if (!piece.empty()) emit(piece);
     if (at == std::string_view::npos) return;
     text.remove_prefix(at + sep.size());
   }
 }
+
+// Gathers pieces as views so that the field list is allocated once, at its final size.
+class pieceCollector {
+ public:
+  void operator()(std::string_view piece) {
+    if (count_ < inlineCount) {
+      inline_[count_] = piece;
+    } else {
+      more_.push_back(piece);
+    }
+    ++count_;
+  }
+  std::vector<std::string> strings() const {
+    std::vector<std::string> out;
+    out.reserve(count_);
+    for (size_t i = 0; i < count_ && i < inlineCount; ++i) out.emplace_back(inline_[i]);
+    for (auto piece : more_) out.emplace_back(piece);
+    return out;
+  }
+
+ private:
+  static constexpr size_t inlineCount = 32;
+  std::array<std::string_view, inlineCount> inline_;
+  std::vector<std::string_view> more_;
+  size_t count_ = 0;
+};
 
 }  // namespace kelvane::procParser
