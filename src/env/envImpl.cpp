@@ -145,7 +145,7 @@ Result<std::string> envImpl::GetExeDir() {
                                                          : arg0.substr(0, slash);
   if (dir.front() == '/') return cleanAbsolute(dir);
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  if (!cwd) return Fail(exeDirError(errors::New("getwd: " + osErrorText(errno))));
+  if (!cwd) return Fail(exeDirError(errors::New("getcwd: " + osErrorText(errno))));
   return cleanAbsolute(std::string(cwd.get()) + "/" + std::string(dir));
 }
 

@@ -78,6 +78,7 @@ struct OutcomeCase {
   const char* name;
   std::string body;  // of a shell script; empty to run a program that does not exist
   std::string wantErr;
+  friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RunOutcome : public testing::TestWithParam<OutcomeCase> {};
@@ -137,6 +138,7 @@ struct CaptureCase {
   const char* name;
   CommandOutput out;
   std::string wantErr;
+  friend void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CaptureRule : public testing::TestWithParam<CaptureCase> {};

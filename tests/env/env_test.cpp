@@ -38,6 +38,7 @@ struct ReaderCase {
   std::string body;  // of a shell script
   std::string wantOut;
   std::string wantErr;
+  friend void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandReader : public testing::TestWithParam<ReaderCase> {};
@@ -94,6 +95,7 @@ struct BashCase {
   std::string script;
   std::string want;
   std::string wantErr;
+  friend void PrintTo(const BashCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExecuteBash : public testing::TestWithParam<BashCase> {};
@@ -264,7 +266,7 @@ TEST_F(ExeDir, RelativePathInARemovedDirectoryFails) {
   ASSERT_NE(ex, nullptr);
   EXPECT_EQ(ex->GetErrorCode(), "EnvUnableToGetExeDirectory");
   ASSERT_NE(ex->GetInnerError(), nullptr);
-  EXPECT_EQ(ex->GetInnerError()->Error(), "getwd: no such file or directory");
+  EXPECT_EQ(ex->GetInnerError()->Error(), "getcwd: no such file or directory");
 
   // An absolute invocation path needs no working directory.
   setArgs({"/opt/x/prog"});

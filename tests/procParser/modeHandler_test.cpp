@@ -13,6 +13,7 @@ struct ModeCase {
   std::string separator;
   std::string text;
   Fields want;
+  friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ModeHandlers : public testing::TestWithParam<ModeCase> {};

@@ -113,6 +113,7 @@ struct RangeCase {
   int keyField;
   std::string text;
   bool fails;
+  friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KeyFieldRange : public testing::TestWithParam<RangeCase> {};

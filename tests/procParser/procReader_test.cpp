@@ -28,6 +28,7 @@ struct LineCase {
   const char* name;
   std::string text;
   Lines want;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReaderLines : public testing::TestWithParam<std::tuple<LineCase, size_t>> {};
@@ -61,6 +62,7 @@ struct LimitCase {
   std::string text;
   // Lengths of the delivered lines.
   std::vector<size_t> want;
+  friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineLimit : public testing::TestWithParam<LimitCase> {};

@@ -12,6 +12,7 @@ struct SplitCase {
   std::string text;
   std::string sep;
   Fields want;
+  friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SplitLines : public testing::TestWithParam<SplitCase> {};
