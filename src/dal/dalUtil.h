@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "env/env.h"
+#include "procParser/parser.h"
+
+namespace kelvane::dal {
+
+// Runs the command and parses its standard output. A failed run (by the capture rule) comes
+// back with its error unchanged and the output unparsed. The output stream is closed on every
+// path.
+Result<procParser::Data> getCommandData(env::FactoryEnv& f, procParser::Parser& p,
+                                        const procParser::Config& c, const std::string& name,
+                                        const std::vector<std::string>& args);
+
+}  // namespace kelvane::dal

@@ -1,0 +1,19 @@
+#pragma once
+#include "model/stream.h"
+
+namespace kelvane::dal {
+
+// Closes a stream when the scope ends, also when a parse faults; the close error is of no use
+// to a caller that already has its data or its error.
+class streamCloser {
+ public:
+  explicit streamCloser(model::ReadCloser& stream) : stream_(stream) {}
+  ~streamCloser() { (void)stream_.Close(); }
+  streamCloser(const streamCloser&) = delete;
+  streamCloser& operator=(const streamCloser&) = delete;
+
+ private:
+  model::ReadCloser& stream_;
+};
+
+}  // namespace kelvane::dal

@@ -1,0 +1,102 @@
+#include "procParser/procReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvane::procParser {
+namespace {
+constexpr size_t firstBufferSize = 4096;
+
+Error endOfFile() { return errors::New(std::string(EndOfFile)); }
+
+std::string_view dropCR(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+}  // namespace
+
+procReader::~procReader() = default;
+procReaderFactory::~procReaderFactory() = default;
+
+Result<std::string_view> procReader::ReadLineView() {
+  auto line = ReadLine();
+  if (!line) return Fail(line.error());
+  last_ = std::move(*line);
+  return std::string_view(last_);
+}
+
+Result<std::string> procReaderScanner::ReadLine() {
+  auto line = ReadLineView();
+  if (!line) return Fail(line.error());
+  return std::string(*line);
+}
+
+Result<std::string_view> procReaderScanner::ReadLineView() {
+  for (;;) {
+    const char* from = buf_.get() + start_;
+    size_t len = end_ - start_;
+    if (const void* nl =
+            len > scanned_ ? std::memchr(from + scanned_, '\n', len - scanned_) : nullptr) {
+      size_t n = static_cast<const char*>(nl) - from;
+      start_ += n + 1;
+      scanned_ = 0;
+      return dropCR(std::string_view(from, n));
+    }
+    scanned_ = len;
+    if (atEnd_) {
+      if (len == 0) return Fail(endOfFile());
+      // The final line has no line end; a lone "\r" there is what is left of one.
+      start_ = end_;
+      scanned_ = 0;
+      return dropCR(std::string_view(from, len));
+    }
+    if (!fill()) return Fail(endOfFile());
+  }
+}
+
+bool procReaderScanner::fill() {
+  if (stopped_) return false;
+  if (start_ > 0) {
+    std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
+  }
+  if (end_ == cap_) {
+    if (cap_ >= MaxLineSize) {
+      // A full buffer without a line end: the line still fits only if the input ends here.
+      char probe;
+      auto n = stream_.Read(&probe, 1);
+      if (n && *n == 0) {
+        atEnd_ = true;
+        return true;
+      }
+      stopped_ = true;
+      return false;
+    }
+    size_t cap = cap_ == 0 ? firstBufferSize : std::min(cap_ * 2, MaxLineSize);
+    auto grown = std::make_unique_for_overwrite<char[]>(cap);
+    if (end_ > 0) std::memcpy(grown.get(), buf_.get(), end_);
+    buf_ = std::move(grown);
+    cap_ = cap;
+  }
+  auto n = stream_.Read(buf_.get() + end_, cap_ - end_);
+  // A read error ends the input like its end does; what was read before still counts.
+  if (!n || *n == 0) {
+    atEnd_ = true;
+    return true;
+  }
+  end_ += std::min(*n, cap_ - end_);
+  return true;
+}
+
+Error procReaderScanner::Close() {
+  if (auto* closer = dynamic_cast<model::ReadCloser*>(&stream_)) return closer->Close();
+  return nullptr;
+}
+
+std::unique_ptr<procReader> procReaderFactoryImpl::GetReader(const Config&,
+                                                             model::Reader& stream) const {
+  return std::make_unique<procReaderScanner>(stream);
+}
+
+}  // namespace kelvane::procParser

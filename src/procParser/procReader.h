@@ -1,0 +1,67 @@
+#pragma once
+// Line reading for the parser.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "exception/error.h"
+#include "model/stream.h"
+#include "procParser/parser.h"
+
+namespace kelvane::procParser {
+
+// The error text a reader gives when no further line can be delivered.
+inline constexpr std::string_view EndOfFile = "End of File";
+
+class procReader {
+ public:
+  virtual ~procReader();
+  // The next line without its line end, or the error "End of File".
+  virtual Result<std::string> ReadLine() = 0;
+  // Closes the underlying stream when it can be closed.
+  virtual Error Close() = 0;
+  // As ReadLine, but the text is only valid until the next call; saves a copy per line.
+  virtual Result<std::string_view> ReadLineView();
+
+ private:
+  std::string last_;
+};
+
+// Lines end at "\n", removed together with one "\r" before it; a final line without a line end
+// is delivered too. A line and its line end must fit into MaxLineSize bytes: a longer line, a
+// read error and the end of the input all end the lines alike.
+class procReaderScanner final : public procReader {
+ public:
+  static constexpr size_t MaxLineSize = 64 * 1024;
+
+  explicit procReaderScanner(model::Reader& stream) : stream_(stream) {}
+  Result<std::string> ReadLine() override;
+  Error Close() override;
+  Result<std::string_view> ReadLineView() override;
+
+ private:
+  // Reads more input behind the buffered bytes; false when no more can be held or read.
+  bool fill();
+
+  model::Reader& stream_;
+  std::unique_ptr<char[]> buf_;
+  size_t cap_ = 0;
+  size_t start_ = 0;    // first byte not yet delivered
+  size_t end_ = 0;      // end of the buffered bytes
+  size_t scanned_ = 0;  // bytes from start_ already known to hold no "\n"
+  bool atEnd_ = false;  // the stream has nothing more to give
+  bool stopped_ = false;
+};
+
+class procReaderFactory {
+ public:
+  virtual ~procReaderFactory();
+  virtual std::unique_ptr<procReader> GetReader(const Config& cfg, model::Reader& stream) const = 0;
+};
+
+class procReaderFactoryImpl final : public procReaderFactory {
+ public:
+  std::unique_ptr<procReader> GetReader(const Config& cfg, model::Reader& stream) const override;
+};
+
+}  // namespace kelvane::procParser

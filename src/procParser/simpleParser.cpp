@@ -1,0 +1,41 @@
+#include "procParser/simpleParser.h"
+
+#include "runtime/util/format.h"
+
+namespace kelvane::procParser {
+
+Parser::~Parser() = default;
+
+Result<Data> simpleParser::Parse(const Config& cfg, model::Reader& stream) {
+  auto handler = deps_.GetModeHandler(cfg.ParserMode);
+  if (!handler) {
+    return Fail(
+        errors::New(util::Sprintf("unknown parser mode %d", static_cast<int>(cfg.ParserMode))));
+  }
+  auto reader = deps_.GetReader(cfg, stream);
+  Data data;
+  for (;;) {
+    auto text = reader->ReadLineView();
+    if (!text) {
+      // A null error can only come from a faulty reader; it ends the lines like the end does.
+      if (!text.error() || text.error()->Error() == EndOfFile) return data;
+      return Fail(text.error());
+    }
+    if (cfg.IgnoreNewLine && text->empty()) continue;
+    Line line = handler->HandleLine(*text, cfg);
+    if (!line.Values.empty()) {
+      if (cfg.KeyField < 0 || static_cast<size_t>(cfg.KeyField) >= line.Values.size()) {
+        return Fail(errors::New("index out of range"));
+      }
+      data.Map.insert_or_assign(line.Values[cfg.KeyField], line);
+    }
+    data.Lines.push_back(std::move(line));
+  }
+}
+
+std::shared_ptr<Parser> ParserFactoryImpl::GetParser() const {
+  return std::make_shared<simpleParser>(ParserDependencies{
+      std::make_shared<modeHandlerFactoryImpl>(), std::make_shared<procReaderFactoryImpl>()});
+}
+
+}  // namespace kelvane::procParser

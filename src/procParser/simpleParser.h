@@ -1,0 +1,17 @@
+#pragma once
+#include "procParser/parser.h"
+#include "procParser/parserDependencies.h"
+
+namespace kelvane::procParser {
+
+// Keeps nothing between calls: one instance may serve any number of parses, also at once.
+class simpleParser final : public Parser {
+ public:
+  explicit simpleParser(ParserDependencies deps) : deps_(std::move(deps)) {}
+  Result<Data> Parse(const Config& cfg, model::Reader& stream) override;
+
+ private:
+  ParserDependencies deps_;
+};
+
+}  // namespace kelvane::procParser

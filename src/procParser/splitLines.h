@@ -1,0 +1,63 @@
+#pragma once
+// Field splitting shared by every parser mode.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvane::procParser {
+
+// True for the white space that trimming removes: ASCII \t \n \v \f \r and space, and the
+// Unicode White_Space characters encoded in UTF-8 (U+0085, U+00A0, U+1680, U+2000-U+200A,
+// U+2028, U+2029, U+202F, U+205F, U+3000).
+std::string_view TrimSpace(std::string_view text);
+
+// Trims the text; splits the rest at every exact occurrence of sep; trims every piece and drops
+// the empty ones. An empty sep leaves the trimmed text whole.
+std::vector<std::string> splitLines(std::string_view text, std::string_view sep);
+
+// As splitLines, but hands each non-empty trimmed piece to emit without copying it.
+template <class F>
+void forEachPiece(std::string_view text, std::string_view sep, F&& emit) {
+  text = TrimSpace(text);
+  if (text.empty()) return;
+  if (sep.empty()) {
+    emit(text);
+    return;
+  }
+  for (;;) {
+    size_t at = sep.size() == 1 ? text.find(sep.front()) : text.find(sep);
+    std::string_view piece = TrimSpace(text.substr(0, at));
+    if (!piece.empty()) emit(piece);
+    if (at == std::string_view::npos) return;
+    text.remove_prefix(at + sep.size());
+  }
+}
+
+// Gathers pieces as views so that the field list is allocated once, at its final size.
+class pieceCollector {
+ public:
+  void operator()(std::string_view piece) {
+    if (count_ < inlineCount) {
+      inline_[count_] = piece;
+    } else {
+      more_.push_back(piece);
+    }
+    ++count_;
+  }
+  std::vector<std::string> strings() const {
+    std::vector<std::string> out;
+    out.reserve(count_);
+    for (size_t i = 0; i < count_ && i < inlineCount; ++i) out.emplace_back(inline_[i]);
+    for (auto piece : more_) out.emplace_back(piece);
+    return out;
+  }
+
+ private:
+  static constexpr size_t inlineCount = 32;
+  std::array<std::string_view, inlineCount> inline_;
+  std::vector<std::string_view> more_;
+  size_t count_ = 0;
+};
+
+}  // namespace kelvane::procParser

@@ -1,0 +1,123 @@
+#include "dal/dalUtil.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "env/command.h"
+#include "env/env.h"
+
+namespace kelvane::dal {
+namespace {
+
+using procParser::Config;
+using procParser::Data;
+using testing::_;
+using testing::ByMove;
+using testing::ElementsAre;
+using testing::Return;
+
+// Captured output that counts how often it is closed.
+class capturedOutput final : public model::ReadCloser {
+ public:
+  capturedOutput(std::string text, int* closes) : text_(std::move(text)), closes_(closes) {}
+  Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
+  Error Close() override {
+    ++*closes_;
+    return nullptr;
+  }
+
+ private:
+  model::StringReader text_;
+  int* closes_;
+};
+
+class mockEnv : public env::Env {
+ public:
+  MOCK_METHOD(Result<std::string>, ExecuteBash, (const std::string&), (override));
+  MOCK_METHOD(CommandResult, GetCommandReader,
+              (const std::string&, const std::vector<std::string>&), (override));
+  MOCK_METHOD(Result<std::unique_ptr<model::ReadCloser>>, GetDirectoryFileCount,
+              (const std::string&, const std::vector<std::vector<std::string>>&), (override));
+  MOCK_METHOD(Result<std::string>, GetExeDir, (), (override));
+  MOCK_METHOD(Result<std::unique_ptr<model::ReadCloser>>, GetFileReader, (const std::string&),
+              (override));
+};
+
+class fakeFactory final : public env::FactoryEnv {
+ public:
+  std::shared_ptr<env::Env> GetEnv() override { return env; }
+  std::shared_ptr<mockEnv> env = std::make_shared<mockEnv>();
+};
+
+class mockParser : public procParser::Parser {
+ public:
+  MOCK_METHOD(Result<Data>, Parse, (const Config&, model::Reader&), (override));
+};
+
+env::Env::CommandResult output(std::string text, Error err, int* closes) {
+  return {std::make_unique<capturedOutput>(std::move(text), closes), std::move(err)};
+}
+
+TEST(GetCommandData, FailedRunIsReturnedUnchangedUnparsedAndClosed) {
+  fakeFactory f;
+  mockParser p;
+  int closes = 0;
+  Error runErr = errors::New("lsblk: not permitted\n");
+  EXPECT_CALL(*f.env, GetCommandReader("lsblk", ElementsAre("-b", "-P")))
+      .WillOnce(Return(ByMove(output("", runErr, &closes))));
+  EXPECT_CALL(p, Parse(_, _)).Times(0);
+  auto d = getCommandData(f, p, Config{}, "lsblk", {"-b", "-P"});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), runErr);
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(GetCommandData, ParsesTheOutputAndClosesOnce) {
+  fakeFactory f;
+  auto p = procParser::ParserFactoryImpl().GetParser();
+  int closes = 0;
+  EXPECT_CALL(*f.env, GetCommandReader("df", _))
+      .WillOnce(Return(ByMove(output("Filesystem 1K-blocks\n/dev/vda1 1000\n", nullptr, &closes))));
+  auto d = getCommandData(f, *p, Config{procParser::ModeTabular, true, 0, ""}, "df", {});
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->Map.at("/dev/vda1").Values.at(1), "1000");
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(GetCommandData, ParseErrorIsReturnedUnchangedAfterClosing) {
+  fakeFactory f;
+  mockParser p;
+  int closes = 0;
+  Error parseErr = errors::New("index out of range");
+  EXPECT_CALL(*f.env, GetCommandReader(_, _))
+      .WillOnce(Return(ByMove(output("x\n", nullptr, &closes))));
+  EXPECT_CALL(p, Parse(_, _)).WillOnce(Return(Fail(parseErr)));
+  auto d = getCommandData(f, p, Config{}, "ps", {});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), parseErr);
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(GetCommandData, RealChildWithFailingExitButOutputIsParsed) {
+  env::FactoryEnvImpl f;
+  auto p = procParser::ParserFactoryImpl().GetParser();
+  auto d = getCommandData(f, *p, Config{procParser::ModeSeparator, true, 0, "="}, "sh",
+                          {"-c", "echo a=1; echo b=2; echo warn >&2; exit 1"});
+  ASSERT_TRUE(d) << d.error()->Error();
+  EXPECT_EQ(d->Lines.size(), 2u);
+  EXPECT_EQ(d->Map.at("b").Values.at(1), "2");
+}
+
+TEST(GetCommandData, FakedCommandConstructorFeedsTheParser) {
+  env::ScopedCommandRunner fake([](const std::string&, const std::vector<std::string>&) {
+    return env::CommandOutput{"", "smartctl: no such device\n", errors::New("exit status 2")};
+  });
+  env::FactoryEnvImpl f;
+  auto p = procParser::ParserFactoryImpl().GetParser();
+  auto d = getCommandData(f, *p, Config{procParser::ModeTabular, true, 0, ""}, "smartctl", {"-a"});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error()->Error(), "smartctl: no such device\n");
+}
+
+}  // namespace
+}  // namespace kelvane::dal

@@ -1,0 +1,161 @@
+#include "env/command.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tempDir.h"
+
+namespace kelvane::env {
+namespace {
+
+std::string errText(const Error& e) { return e ? e->Error() : "<none>"; }
+
+TEST(RunProcess, CapturesBothStreamsApartWithTheExitStatus) {
+  tempDir dir;
+  auto prog = dir.script("both", "echo to-out; echo to-err >&2; echo more-out; exit 5");
+  CommandOutput out = RunProcess(prog, {});
+  EXPECT_EQ(out.Stdout, "to-out\nmore-out\n");
+  EXPECT_EQ(out.Stderr, "to-err\n");
+  EXPECT_EQ(errText(out.Err), "exit status 5");
+}
+
+TEST(RunProcess, LargeOutputOnBothStreamsIsCapturedWhole) {
+  // Standard error is filled first, far past any pipe's capacity: reading one stream to its
+  // end before the other would block both sides for good.
+  tempDir dir;
+  auto prog = dir.script("flood",
+                         "head -c 3000000 /dev/zero | tr '\\0' e >&2\n"
+                         "head -c 2500000 /dev/zero | tr '\\0' o\n"
+                         "head -c 1000000 /dev/zero | tr '\\0' e >&2");
+  CommandOutput out = RunProcess(prog, {});
+  EXPECT_EQ(out.Err, nullptr) << errText(out.Err);
+  EXPECT_EQ(out.Stdout, std::string(2500000, 'o'));
+  EXPECT_EQ(out.Stderr, std::string(4000000, 'e'));
+}
+
+TEST(RunProcess, ChildGetsOnlyTheStandardDescriptorsAndAnEmptyInput) {
+  // A descriptor opened without close-on-exec, as a library might, must not reach the child.
+  int leaky = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaky, 0);
+  CommandOutput out = RunProcess(
+      "bash", {"-c", "ls /proc/$$/fd; readlink /proc/$$/fd/0; wc -c; readlink /proc/$$/fd/[12]"});
+  ::close(leaky);
+  EXPECT_EQ(out.Err, nullptr) << errText(out.Err) << out.Stderr;
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = out.Stdout.find('\n', at)) != std::string::npos; at = nl + 1) {
+    lines.push_back(out.Stdout.substr(at, nl - at));
+  }
+  ASSERT_EQ(lines.size(), 7u) << out.Stdout;
+  EXPECT_EQ((std::vector<std::string>(lines.begin(), lines.begin() + 5)),
+            (std::vector<std::string>{"0", "1", "2", "/dev/null", "0"}));
+  // Standard output and standard error are two different pipes.
+  EXPECT_TRUE(lines[5].starts_with("pipe:[")) << lines[5];
+  EXPECT_TRUE(lines[6].starts_with("pipe:[")) << lines[6];
+  EXPECT_NE(lines[5], lines[6]);
+}
+
+TEST(RunProcess, ArgumentsReachTheProgramVerbatimWithoutAShell) {
+  CommandOutput out = RunProcess("printf", {"[%s]\\n", "$HOME; echo x", "*", "a  b", ""});
+  EXPECT_EQ(out.Err, nullptr) << errText(out.Err);
+  EXPECT_EQ(out.Stdout, "[$HOME; echo x]\n[*]\n[a  b]\n[]\n");
+}
+
+TEST(RunProcess, ChildSharesEnvironmentAndWorkingDirectory) {
+  tempDir dir;
+  ::setenv("KELVANE_ENV_PROBE", "probe value", 1);
+  std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  CommandOutput out = RunProcess("sh", {"-c", "echo \"$KELVANE_ENV_PROBE\"; pwd -P"});
+  std::filesystem::current_path(before);
+  ::unsetenv("KELVANE_ENV_PROBE");
+  EXPECT_EQ(out.Stdout, "probe value\n" + std::filesystem::canonical(dir.path()).string() + "\n");
+}
+
+struct OutcomeCase {
+  const char* name;
+  std::string body;  // of a shell script; empty to run a program that does not exist
+  std::string wantErr;
+  friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RunOutcome : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(RunOutcome, ReportsHowTheChildEnded) {
+  const auto& c = GetParam();
+  tempDir dir;
+  std::string prog = c.body.empty() ? "kelvane-no-such-program" : dir.script("prog", c.body);
+  CommandOutput out = RunProcess(prog, {});
+  EXPECT_EQ(errText(out.Err), c.wantErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunOutcome,
+    testing::Values(OutcomeCase{"Success", "true", "<none>"},
+                    OutcomeCase{"ExitStatus", "exit 7", "exit status 7"},
+                    OutcomeCase{"Killed", "kill -9 $$", "signal: 9"},
+                    OutcomeCase{"Terminated", "kill -TERM $$", "signal: 15"},
+                    OutcomeCase{
+                        "NotInstalled", "",
+                        "cannot start \"kelvane-no-such-program\": no such program in the search "
+                        "path"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RunProcess, NonExecutableFileFailsToStart) {
+  tempDir dir;
+  auto path = dir.file("plain", "#!/bin/sh\necho hi\n", 0644);
+  // root may open any file, but nobody may execute one without an execute bit.
+  CommandOutput out = RunProcess(path, {});
+  EXPECT_EQ(errText(out.Err), "cannot start \"" + path + "\": permission denied");
+  EXPECT_EQ(out.Stdout, "");
+}
+
+TEST(CommandRunner, SwappedConstructorServesEveryCommandUntilReset) {
+  std::vector<std::string> seen;
+  {
+    ScopedCommandRunner fake([&](const std::string& name, const std::vector<std::string>& args) {
+      seen.push_back(name);
+      for (const auto& a : args) seen.push_back(a);
+      return CommandOutput{"canned\n", "", nullptr};
+    });
+    EXPECT_EQ(runCommand("lsblk", {"-b", "-P"}).Stdout, "canned\n");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"lsblk", "-b", "-P"}));
+  // Back to real children.
+  EXPECT_EQ(runCommand("echo", {"real"}).Stdout, "real\n");
+
+  SetCommandRunner([](const std::string&, const std::vector<std::string>&) {
+    return CommandOutput{"", "", errors::New("fake")};
+  });
+  EXPECT_EQ(errText(runCommand("echo", {"x"}).Err), "fake");
+  ResetCommandRunner();
+  EXPECT_EQ(runCommand("echo", {"x"}).Stdout, "x\n");
+}
+
+struct CaptureCase {
+  const char* name;
+  CommandOutput out;
+  std::string wantErr;
+  friend void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CaptureRule : public testing::TestWithParam<CaptureCase> {};
+
+TEST_P(CaptureRule, OutputFirstThenErrorTextThenExit) {
+  EXPECT_EQ(errText(captureError(GetParam().out)), GetParam().wantErr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CaptureRule,
+    testing::Values(
+        CaptureCase{"OutputWins", {"x", "warning\n", errors::New("exit status 1")}, "<none>"},
+        CaptureCase{"ErrorTextUnchanged", {"", "bad\n", nullptr}, "bad\n"},
+        CaptureCase{"ErrorTextBeforeExit", {"", "bad", errors::New("exit status 2")}, "bad"},
+        CaptureCase{"SilentSuccess", {"", "", nullptr}, "<none>"},
+        CaptureCase{"SilentFailure", {"", "", errors::New("exit status 3")}, "exit status 3"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kelvane::env

@@ -1,0 +1,311 @@
+#include "env/env.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "env/command.h"
+#include "env/envImpl.h"
+#include "exception/exception.h"
+#include "procParser/parser.h"
+#include "runtime/util/args.h"
+#include "tempDir.h"
+
+namespace kelvane::env {
+namespace {
+
+std::string errText(const Error& e) { return e ? e->Error() : "<none>"; }
+
+std::string readAll(model::Reader& r) {
+  auto text = model::ReadAll(r);
+  EXPECT_TRUE(text) << text.error()->Error();
+  return text ? *text : "";
+}
+
+std::shared_ptr<Env> newEnv() { return FactoryEnvImpl().GetEnv(); }
+
+TEST(FactoryEnv, GivesTheStatelessImplementation) {
+  auto a = FactoryEnvImpl().GetEnv();
+  ASSERT_NE(dynamic_cast<envImpl*>(a.get()), nullptr);
+  EXPECT_EQ(a, FactoryEnvImpl().GetEnv());
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string body;  // of a shell script
+  std::string wantOut;
+  std::string wantErr;
+  friend void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CommandReader : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(CommandReader, AppliesTheCaptureRuleToARealChild) {
+  const auto& c = GetParam();
+  tempDir dir;
+  auto res = newEnv()->GetCommandReader(dir.script("prog", c.body), {});
+  EXPECT_EQ(errText(res.err), c.wantErr);
+  ASSERT_NE(res.stream, nullptr);
+  EXPECT_EQ(readAll(*res.stream), c.wantOut);
+  EXPECT_EQ(res.stream->Close(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandReader,
+    testing::Values(ReaderCase{"OutputDespiteFailingExit", "echo line; exit 1", "line\n", "<none>"},
+                    ReaderCase{"OutputDespiteErrorText", "echo warn >&2; echo data; exit 3",
+                               "data\n", "<none>"},
+                    ReaderCase{"OnlyErrorTextWithExitZero", "echo oops >&2", "", "oops\n"},
+                    ReaderCase{"ErrorTextBeatsExitStatus", "printf 'no line end' >&2; exit 2", "",
+                               "no line end"},
+                    ReaderCase{"SilentSuccess", "exit 0", "", "<none>"},
+                    ReaderCase{"SilentFailure", "exit 4", "", "exit status 4"},
+                    ReaderCase{"KilledAfterOutput", "echo partial; kill -9 $$", "partial\n",
+                               "<none>"},
+                    ReaderCase{"KilledSilently", "kill -9 $$", "", "signal: 9"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandReader, MissingProgramFailsWithAnEmptyStream) {
+  auto res = newEnv()->GetCommandReader("kelvane-no-such-program", {"-x"});
+  ASSERT_NE(res.err, nullptr);
+  EXPECT_NE(res.err->Error().find("\"kelvane-no-such-program\""), std::string::npos)
+      << res.err->Error();
+  ASSERT_NE(res.stream, nullptr);
+  EXPECT_EQ(readAll(*res.stream), "");
+}
+
+TEST(CommandReader, PassesNameAndArgumentsToTheCommandConstructor) {
+  std::vector<std::string> seen;
+  ScopedCommandRunner fake([&](const std::string& name, const std::vector<std::string>& args) {
+    seen = args;
+    seen.insert(seen.begin(), name);
+    return CommandOutput{"sda 8:0\n", "", errors::New("exit status 1")};
+  });
+  auto res = newEnv()->GetCommandReader("lsblk", {"-l", "-n"});
+  EXPECT_EQ(res.err, nullptr);
+  EXPECT_EQ(readAll(*res.stream), "sda 8:0\n");
+  EXPECT_EQ(seen, (std::vector<std::string>{"lsblk", "-l", "-n"}));
+}
+
+struct BashCase {
+  const char* name;
+  std::string script;
+  std::string want;
+  std::string wantErr;
+  friend void PrintTo(const BashCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExecuteBash : public testing::TestWithParam<BashCase> {};
+
+TEST_P(ExecuteBash, TrimsTheOutputOrFailsWithAnEmptyText) {
+  const auto& c = GetParam();
+  auto got = newEnv()->ExecuteBash(c.script);
+  if (c.wantErr.empty()) {
+    ASSERT_TRUE(got) << got.error()->Error();
+    EXPECT_EQ(*got, c.want);
+  } else {
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error()->Error(), c.wantErr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExecuteBash,
+    testing::Values(BashCase{"BlankLinesAroundAWord", "printf '\\n\\nword\\n\\n'", "word", ""},
+                    BashCase{"InnerSpaceStays", "printf ' \\t 3 days,  2 users \\r\\n'",
+                             "3 days,  2 users", ""},
+                    BashCase{"PipelinesWork", "echo 'a b c' | awk '{print $2}'", "b", ""},
+                    BashCase{"OutputDespiteFailure", "echo 12; exit 1", "12", ""},
+                    BashCase{"OnlyWhiteSpaceOutput", "echo '   '", "", ""},
+                    BashCase{"ErrorText", "echo 'bad thing' >&2", "", "bad thing\n"},
+                    BashCase{"ExitStatus", "exit 3", "", "exit status 3"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ExecuteBashCall, RunsBashWithTheScriptAsOneArgument) {
+  std::vector<std::string> seen;
+  ScopedCommandRunner fake([&](const std::string& name, const std::vector<std::string>& args) {
+    seen = args;
+    seen.insert(seen.begin(), name);
+    return CommandOutput{"\n 42 \n", "", nullptr};
+  });
+  auto got = newEnv()->ExecuteBash("uptime | awk '{print $3}'");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, "42");
+  EXPECT_EQ(seen, (std::vector<std::string>{"bash", "-c", "uptime | awk '{print $3}'"}));
+}
+
+class DirectoryFileCount : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.file("a/one", "");
+    dir_.file("a/two", "");
+    dir_.file("a/.hidden", "");
+    dir_.file("a/sub/x", "");
+    dir_.file("a/sub/y", "");
+    std::filesystem::create_directories(dir_.path() + "/empty");
+    dir_.file("plain", "text");
+  }
+  std::string count(const std::string& pattern,
+                    const std::vector<std::vector<std::string>>& lists) {
+    auto s = newEnv()->GetDirectoryFileCount(pattern, lists);
+    EXPECT_TRUE(s);
+    return s ? readAll(**s) : "";
+  }
+  tempDir dir_;
+};
+
+TEST_F(DirectoryFileCount, WithoutListsCountsThePatternItself) {
+  const std::string& d = dir_.path();
+  // Hidden entries count; "." and ".." do not.
+  EXPECT_EQ(count(d + "/a", {}), d + "/a 4\n");
+  EXPECT_EQ(count(d + "/empty", {}), d + "/empty 0\n");
+  EXPECT_EQ(count(d + "/missing", {}), d + "/missing 0\n");
+  EXPECT_EQ(count(d + "/plain", {}), d + "/plain 0\n");
+  // Without lists the pattern is a plain path, not a format.
+  EXPECT_EQ(count(d + "/%s", {}), d + "/%s 0\n");
+}
+
+TEST_F(DirectoryFileCount, OneLinePerListPositionInListOrder) {
+  const std::string& d = dir_.path();
+  EXPECT_EQ(count(d + "/%s", {{"a", "missing", "empty", "plain"}}),
+            d + "/a a 4\n" + d + "/missing missing 0\n" + d + "/empty empty 0\n" + d +
+                "/plain plain 0\n");
+  EXPECT_EQ(count(d + "/%s/%s", {{"a", "a"}, {"sub", "none"}}),
+            d + "/a/sub a sub 2\n" + d + "/a/none a none 0\n");
+  EXPECT_EQ(count(d + "/%s", {{}}), "");
+  EXPECT_EQ(count(d + "/100%%/%s", {{"a"}}), d + "/100%/a a 0\n");
+}
+
+TEST_F(DirectoryFileCount, ProcessDescriptorsParseWithThePidAsKey) {
+  std::string pid = std::to_string(::getpid());
+  auto s = newEnv()->GetDirectoryFileCount("/proc/%s/fd", {{pid, "1", "999999999"}});
+  ASSERT_TRUE(s);
+  auto d = procParser::ParserFactoryImpl().GetParser()->Parse(
+      procParser::Config{procParser::ModeTabular, true, 1, ""}, **s);
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->Lines.size(), 3u);
+  const auto& self = d->Map.at(pid).Values;
+  ASSERT_EQ(self.size(), 3u);
+  EXPECT_EQ(self[0], "/proc/" + pid + "/fd");
+  EXPECT_GE(std::stoi(self[2]), 3);  // at least the standard streams
+  EXPECT_EQ(d->Map.at("999999999").Values[2], "0");
+}
+
+class ExeDir : public testing::Test {
+ protected:
+  void SetUp() override { saved_ = util::ProcessArgs(); }
+  void TearDown() override {
+    std::filesystem::current_path(cwd_);
+    setArgs(saved_);
+  }
+  static void setArgs(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    util::SetProcessArgs(static_cast<int>(argv.size()), argv.data());
+  }
+  std::string cwd_ = std::filesystem::current_path();
+  std::vector<std::string> saved_;
+};
+
+TEST_F(ExeDir, RealProcessDirectoryHoldsTheProgram) {
+  auto dir = newEnv()->GetExeDir();
+  ASSERT_TRUE(dir) << dir.error()->Error();
+  ASSERT_TRUE(dir->starts_with("/")) << *dir;
+  EXPECT_TRUE(std::filesystem::equivalent(*dir + "/" + util::ProcessName(), "/proc/self/exe"))
+      << *dir;
+}
+
+TEST_F(ExeDir, InvocationPathMadeAbsoluteAndCleaned) {
+  tempDir dir;
+  std::filesystem::current_path(dir.path());
+  std::string cwd = std::filesystem::current_path();
+  struct {
+    std::string arg0, want;
+  } cases[] = {
+      {"prog", cwd},
+      {"./prog", cwd},
+      {"", cwd},
+      {"bin/prog", cwd + "/bin"},
+      {"bin/../x/./y//prog", cwd + "/x/y"},
+      {"../prog", std::filesystem::path(cwd).parent_path().string()},
+      {"/usr//local/bin/prog", "/usr/local/bin"},
+      {"/opt/tool/./", "/opt/tool"},
+      {"/prog", "/"},
+      {"/a/../../prog", "/"},
+  };
+  for (const auto& c : cases) {
+    setArgs({c.arg0, "cfg.json"});
+    auto got = newEnv()->GetExeDir();
+    ASSERT_TRUE(got) << c.arg0;
+    EXPECT_EQ(*got, c.want) << c.arg0;
+  }
+}
+
+TEST_F(ExeDir, FailureIsAnExceptionWithTheCause) {
+  setArgs({});
+  auto got = newEnv()->GetExeDir();
+  ASSERT_FALSE(got);
+  const exception::Exception* ex = exception::As(got.error());
+  ASSERT_NE(ex, nullptr);
+  EXPECT_EQ(ex->GetErrorCode(), "EnvUnableToGetExeDirectory");
+  EXPECT_NE(ex->GetInnerError(), nullptr);
+}
+
+TEST_F(ExeDir, RelativePathInARemovedDirectoryFails) {
+  {
+    tempDir dir;
+    std::filesystem::current_path(dir.path());
+  }  // the working directory is gone now
+  setArgs({"./prog"});
+  auto got = newEnv()->GetExeDir();
+  ASSERT_FALSE(got);
+  const exception::Exception* ex = exception::As(got.error());
+  ASSERT_NE(ex, nullptr);
+  EXPECT_EQ(ex->GetErrorCode(), "EnvUnableToGetExeDirectory");
+  ASSERT_NE(ex->GetInnerError(), nullptr);
+  EXPECT_EQ(ex->GetInnerError()->Error(), "getcwd: no such file or directory");
+
+  // An absolute invocation path needs no working directory.
+  setArgs({"/opt/x/prog"});
+  auto abs = newEnv()->GetExeDir();
+  ASSERT_TRUE(abs);
+  EXPECT_EQ(*abs, "/opt/x");
+}
+
+TEST(FileReader, ReadsTheWholeFileUntilClosed) {
+  std::string path = std::string(KELVANE_FIXTURES) + "/meminfo.txt";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream want;
+  want << in.rdbuf();
+
+  auto f = newEnv()->GetFileReader(path);
+  ASSERT_TRUE(f) << f.error()->Error();
+  EXPECT_EQ(readAll(**f), want.str());
+  EXPECT_EQ((*f)->Close(), nullptr);
+  // A closed file reads and closes no more.
+  char c;
+  EXPECT_FALSE((*f)->Read(&c, 1));
+  EXPECT_NE((*f)->Close(), nullptr);
+}
+
+TEST(FileReader, OpenErrorIsTheSystemError) {
+  auto f = newEnv()->GetFileReader("/nonexistent/kelvane/meminfo");
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error()->Error(), "open /nonexistent/kelvane/meminfo: no such file or directory");
+}
+
+TEST(FileReader, ReadsProcFiles) {
+  auto f = newEnv()->GetFileReader("/proc/self/status");
+  ASSERT_TRUE(f);
+  auto d = procParser::ParserFactoryImpl().GetParser()->Parse(
+      procParser::Config{procParser::ModeKeyValue, true, 0, ""}, **f);
+  EXPECT_EQ((*f)->Close(), nullptr);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->Map.at("Pid").Values.at(1), std::to_string(::getpid()));
+}
+
+}  // namespace
+}  // namespace kelvane::env

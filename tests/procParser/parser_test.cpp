@@ -1,0 +1,226 @@
+#include "procParser/parser.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "fakeStream.h"
+#include "procParser/simpleParser.h"
+
+namespace kelvane::procParser {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(KELVANE_FIXTURES) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Result<Data> parse(const Config& cfg, const std::string& text) {
+  model::StringReader stream(text);
+  return ParserFactoryImpl().GetParser()->Parse(cfg, stream);
+}
+
+std::vector<Fields> fieldsOf(const Data& d) {
+  std::vector<Fields> out;
+  for (const auto& l : d.Lines) out.push_back(l.Values);
+  return out;
+}
+
+TEST(Parse, EmptyStreamGivesNoLinesAndAnEmptyMap) {
+  for (Mode m : {ModeKeyValue, ModeTabular, ModeSeparator}) {
+    auto d = parse(Config{m, false, 0, ","}, "");
+    ASSERT_TRUE(d) << d.error()->Error();
+    EXPECT_TRUE(d->Lines.empty());
+    EXPECT_TRUE(d->Map.empty());
+  }
+}
+
+TEST(Parse, MeminfoByKey) {
+  std::string text = fixture("meminfo.txt");
+  auto d = parse(Config{ModeKeyValue, true, 0, ""}, text);
+  ASSERT_TRUE(d) << d.error()->Error();
+  EXPECT_EQ(d->Lines.size(), static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+  EXPECT_EQ(d->Map.size(), d->Lines.size());
+  const Fields& total = d->Map.at("MemTotal").Values;
+  ASSERT_EQ(total.size(), 3u);
+  EXPECT_EQ(total[2], "kB");
+  EXPECT_EQ(d->Lines.front().Values, total);
+  EXPECT_EQ(d->Map.at("HugePages_Total").Values, (Fields{"HugePages_Total", "0"}));
+}
+
+TEST(Parse, DiskstatsKeyedByDeviceName) {
+  auto d = parse(Config{ModeTabular, true, 2, ""}, fixture("diskstats.txt"));
+  ASSERT_TRUE(d) << d.error()->Error();
+  EXPECT_EQ(d->Lines.size(), 10u);
+  const Fields& vda = d->Map.at("vda").Values;
+  ASSERT_EQ(vda.size(), 20u);
+  EXPECT_EQ((Fields{vda[0], vda[1], vda[3]}), (Fields{"254", "0", "64875"}));
+}
+
+TEST(Parse, CRLFGivesTheSameFieldsAsLF) {
+  std::string lf = fixture("meminfo.txt");
+  std::string crlf;
+  for (char c : lf) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  for (bool ignore : {false, true}) {
+    Config cfg{ModeKeyValue, ignore, 0, ""};
+    auto a = parse(cfg, lf);
+    auto b = parse(cfg, crlf);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(fieldsOf(*a), fieldsOf(*b));
+  }
+}
+
+TEST(Parse, EmptyAndBlankLines) {
+  const std::string text = "a 1\n\n   \nb 2\n";
+  auto listed = parse(Config{ModeTabular, false, 0, ""}, text);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(fieldsOf(*listed), (std::vector<Fields>{{"a", "1"}, {}, {}, {"b", "2"}}));
+  EXPECT_EQ(listed->Map.size(), 2u);
+
+  // A line of spaces is not empty: it stays, without fields.
+  auto skipped = parse(Config{ModeTabular, true, 0, ""}, text);
+  ASSERT_TRUE(skipped);
+  EXPECT_EQ(fieldsOf(*skipped), (std::vector<Fields>{{"a", "1"}, {}, {"b", "2"}}));
+  EXPECT_EQ(skipped->Map.size(), 2u);
+}
+
+TEST(Parse, LastLineOwnsASharedKeyAndAllLinesStay) {
+  auto d = parse(Config{ModeSeparator, false, 0, "="}, "k=1\nj=0\nk=2\n");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->Map.at("k").Values, (Fields{"k", "2"}));
+  EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"k", "1"}, {"j", "0"}, {"k", "2"}}));
+}
+
+TEST(Parse, KeyFieldIndexesTheLine) {
+  auto d = parse(Config{ModeTabular, false, 1, ""}, "sda 8 0\nsdb 8 16\n");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->Map.size(), 1u);  // both lines share the key "8"; the second wins
+  EXPECT_EQ(d->Map.at("8").Values.front(), "sdb");
+}
+
+struct RangeCase {
+  const char* name;
+  int keyField;
+  std::string text;
+  bool fails;
+  friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeyFieldRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(KeyFieldRange, OnlyLinesWithFieldsNeedTheKey) {
+  const auto& c = GetParam();
+  auto d = parse(Config{ModeTabular, false, c.keyField, ""}, c.text);
+  if (c.fails) {
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error()->Error(), "index out of range");
+  } else {
+    ASSERT_TRUE(d) << d.error()->Error();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyFieldRange,
+                         testing::Values(RangeCase{"SingleField", 1, "only\n", true},
+                                         RangeCase{"AfterGoodLines", 1, "a b\nc d\ne\nf g\n", true},
+                                         RangeCase{"Negative", -1, "a b\n", true},
+                                         RangeCase{"LinesWithoutFields", 1, "a b\n\n   \n", false},
+                                         RangeCase{"NegativeWithoutFields", -1, "\n  \n", false},
+                                         RangeCase{"LastField", 2, "a b c\n", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Parse, OverLongLineEndsTheParseWithTheLinesBefore) {
+  std::string text = "a 1\nb 2\n" + std::string(70000, 'x') + "\nc 3\n";
+  auto d = parse(Config{ModeTabular, false, 0, ""}, text);
+  ASSERT_TRUE(d) << d.error()->Error();
+  EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"a", "1"}, {"b", "2"}}));
+  EXPECT_FALSE(d->Map.contains("c"));
+}
+
+TEST(Parse, ReadErrorEndsTheParseWithoutError) {
+  chunkedStream stream("a 1\nb 2\nc 3\n", 4, 8);
+  auto d = ParserFactoryImpl().GetParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"a", "1"}, {"b", "2"}}));
+}
+
+TEST(Parse, UnknownModeFails) {
+  auto d = parse(Config{static_cast<Mode>(15), false, 0, ""}, "a b\n");
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error()->Error(), "unknown parser mode 15");
+}
+
+TEST(Parse, EmptySeparatorKeepsEachLineWhole) {
+  auto d = parse(Config{ModeSeparator, true, 0, ""}, "  a b \nc:d\n");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"a b"}, {"c:d"}}));
+}
+
+TEST(Parse, NeverClosesTheStream) {
+  chunkedStream stream("a\n", 100);
+  auto d = ParserFactoryImpl().GetParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(stream.closes, 0);
+}
+
+// A reader that fails with its own error after some lines, handed in through the parser's
+// dependencies.
+class failingReader final : public procReader {
+ public:
+  Result<std::string> ReadLine() override {
+    if (n_ < 2) return "line " + std::to_string(n_++);
+    return Fail(errors::New("disk on fire"));
+  }
+  Error Close() override { return nullptr; }
+
+ private:
+  int n_ = 0;
+};
+
+class failingReaderFactory final : public procReaderFactory {
+ public:
+  std::unique_ptr<procReader> GetReader(const Config&, model::Reader&) const override {
+    return std::make_unique<failingReader>();
+  }
+};
+
+TEST(Parse, OtherReadErrorsAreReturnedInsteadOfData) {
+  simpleParser p(ParserDependencies{std::make_shared<modeHandlerFactoryImpl>(),
+                                    std::make_shared<failingReaderFactory>()});
+  model::StringReader unused("");
+  auto d = p.Parse(Config{ModeTabular, false, 0, ""}, unused);
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error()->Error(), "disk on fire");
+}
+
+TEST(Parse, OneParserServesParsesSideBySide) {
+  auto parser = ParserFactoryImpl().GetParser();
+  std::string text = fixture("diskstats.txt");
+  std::vector<std::vector<Fields>> results(4);
+  {
+    std::vector<std::jthread> threads;
+    for (size_t i = 0; i < results.size(); ++i) {
+      threads.emplace_back([&, i] {
+        for (int round = 0; round < 50; ++round) {
+          chunkedStream stream(text, 7 + i);
+          auto d = parser->Parse(Config{ModeTabular, true, 2, ""}, stream);
+          if (d) results[i] = fieldsOf(*d);
+        }
+      });
+    }
+  }
+  auto want = fieldsOf(*parse(Config{ModeTabular, true, 2, ""}, text));
+  for (const auto& r : results) EXPECT_EQ(r, want);
+}
+
+}  // namespace
+}  // namespace kelvane::procParser

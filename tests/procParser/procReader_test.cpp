@@ -1,0 +1,143 @@
+#include "procParser/procReader.h"
+
+#include <gtest/gtest.h>
+
+#include "fakeStream.h"
+
+namespace kelvane::procParser {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every line the reader delivers, checking that it then keeps reporting the end.
+Lines readAll(procReader& r) {
+  Lines out;
+  for (;;) {
+    auto line = r.ReadLine();
+    if (!line) {
+      EXPECT_EQ(line.error()->Error(), "End of File");
+      auto again = r.ReadLine();
+      EXPECT_FALSE(again.has_value());
+      return out;
+    }
+    out.push_back(*line);
+  }
+}
+
+struct LineCase {
+  const char* name;
+  std::string text;
+  Lines want;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReaderLines : public testing::TestWithParam<std::tuple<LineCase, size_t>> {};
+
+TEST_P(ReaderLines, SplitsAtLineEnds) {
+  const auto& [c, chunk] = GetParam();
+  chunkedStream stream(c.text, chunk);
+  procReaderScanner reader(stream);
+  EXPECT_EQ(readAll(reader), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReaderLines,
+    testing::Combine(testing::Values(LineCase{"EmptyInput", "", {}},
+                                     LineCase{"FinalLineWithoutLineEnd", "a\nb", {"a", "b"}},
+                                     LineCase{"NoExtraLineAtTheEnd", "a\n", {"a"}},
+                                     LineCase{"EmptyLinesAreLines", "\n\na\n\n", {"", "", "a", ""}},
+                                     LineCase{"CRLF", "a b\r\nc\r\n", {"a b", "c"}},
+                                     LineCase{"OnlyOneCRIsRemoved", "a\r\r\n", {"a\r"}},
+                                     LineCase{"CRInsideALineStays", "a\rb\n", {"a\rb"}},
+                                     LineCase{"LoneCRAtTheEndIsALineEnd", "a\r\nb\r", {"a", "b"}},
+                                     LineCase{"LineEndIsNotTrimmedSpace", "  a \t\n", {"  a \t"}}),
+                     testing::Values(1, 3, 4096, 1 << 20)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_chunk" +
+             std::to_string(std::get<1>(info.param));
+    });
+
+struct LimitCase {
+  const char* name;
+  std::string text;
+  // Lengths of the delivered lines.
+  std::vector<size_t> want;
+  friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LineLimit, ALineAndItsLineEndFitInto64KiB) {
+  const auto& c = GetParam();
+  for (size_t chunk : {size_t{1000}, size_t{1} << 20}) {
+    chunkedStream stream(c.text, chunk);
+    procReaderScanner reader(stream);
+    std::vector<size_t> got;
+    for (const auto& line : readAll(reader)) got.push_back(line.size());
+    EXPECT_EQ(got, c.want) << "chunk " << chunk;
+  }
+}
+
+std::string x(size_t n) { return std::string(n, 'x'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineLimit,
+    testing::Values(LimitCase{"LongestLineWithLF", "a\n" + x(65535) + "\nb\n", {1, 65535, 1}},
+                    LimitCase{"LongestLineWithCRLF", "a\n" + x(65534) + "\r\nb\n", {1, 65534, 1}},
+                    LimitCase{"OneByteTooLongWithLF", "a\n" + x(65536) + "\nb\n", {1}},
+                    LimitCase{"OneByteTooLongWithCRLF", "a\n" + x(65535) + "\r\nb\n", {1}},
+                    LimitCase{
+                        "FinalLineFillingTheBufferWithoutLineEnd", "a\n" + x(65536), {1, 65536}},
+                    LimitCase{"FinalLineTooLongWithoutLineEnd", "a\n" + x(65537), {1}},
+                    LimitCase{"ManyLinesAcrossBufferRefills",
+                              std::string(20000, '\n') + x(40000) + "\n" + x(40000),
+                              [] {
+                                std::vector<size_t> v(20000, 0);
+                                v.push_back(40000);
+                                v.push_back(40000);
+                                return v;
+                              }()}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LineLimit, NothingPastAnOverLongLineIsRead) {
+  std::string text = "first\n" + x(200000) + "\n" + std::string(100000, '\n');
+  chunkedStream stream(text, 4096);
+  procReaderScanner reader(stream);
+  EXPECT_EQ(readAll(reader), Lines{"first"});
+  // The reader stops with one buffer's worth of the long line and one byte that shows the line
+  // goes on.
+  EXPECT_EQ(stream.consumed(), 6 + 65536 + 1u);
+}
+
+TEST(ReaderErrors, ReadErrorEndsTheLinesAfterWhatWasRead) {
+  // The stream fails in the middle of the second line: its first part is still a line.
+  chunkedStream stream(
+      "one\ntw"
+      "o\nthree\n",
+      2, 6);
+  procReaderScanner reader(stream);
+  EXPECT_EQ(readAll(reader), (Lines{"one", "tw"}));
+}
+
+TEST(ReaderClose, ClosesACloseableStreamOnly) {
+  chunkedStream stream("a\n", 10);
+  procReaderScanner reader(stream);
+  EXPECT_EQ(reader.Close(), nullptr);
+  EXPECT_EQ(stream.closes, 1);
+
+  struct plain final : model::Reader {
+    Result<size_t> Read(char*, size_t) override { return size_t{0}; }
+  } bare;
+  procReaderScanner bareReader(bare);
+  EXPECT_EQ(bareReader.Close(), nullptr);
+}
+
+TEST(ReaderFactory, WrapsTheStreamInAScanner) {
+  chunkedStream stream("a\r\nb", 1);
+  auto reader = procReaderFactoryImpl().GetReader(Config{}, stream);
+  ASSERT_NE(dynamic_cast<procReaderScanner*>(reader.get()), nullptr);
+  EXPECT_EQ(readAll(*reader), (Lines{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace kelvane::procParser
