@@ -8,7 +8,7 @@
 #include "dal/performanceMemoryDal.h"
 #include "json/factoryJSON.h"
 #include "msgl/processPerformance.h"
-#include "plugin/protocol/http/serverHTTP.h"
+#include "plugin/protocol/http/serverHTTPFactory.h"
 #include "pluginUtils/standardIO.h"
 
 namespace kelvane::main {

@@ -1,6 +1,6 @@
 #pragma once
 // The route handler object: one operation per route.
-#include "plugin/protocol/protocol.h"
+#include "plugin/protocol/server.h"
 
 namespace kelvane::model {
 

@@ -6,7 +6,7 @@
 #include "model/perfPluginConfig.h"
 #include "model/performanceDal.h"
 #include "model/processPerformance.h"
-#include "plugin/protocol/protocol.h"
+#include "plugin/protocol/server.h"
 #include "services/configService.h"
 #include "services/dependencies.h"
 #include "services/perfCounterService/perfCounterService.h"

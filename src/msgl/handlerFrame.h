@@ -6,7 +6,7 @@
 
 #include "exception/fault.h"
 #include "model/performanceContext.h"
-#include "plugin/protocol/protocol.h"
+#include "plugin/protocol/server.h"
 #include "runtime/util/format.h"
 
 namespace kelvane::msgl {
