@@ -22,6 +22,24 @@ void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
   y += m <= 2;
 }
 
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+int daysIn(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
@@ -68,6 +86,62 @@ std::string Time::RFC3339() const {
     out += buf;
   }
   return out;
+}
+
+Result<Time> ParseRFC3339(std::string_view s) {
+  auto bad = [&] {
+    return Fail(errors::New("parsing time \"" + std::string(s) + "\": not RFC 3339"));
+  };
+  bool ok = true;
+  // Fixed-width decimal field within [min, max].
+  auto field = [&](size_t pos, size_t len, int min, int max) {
+    int x = 0;
+    for (size_t k = pos; k < pos + len; ++k) {
+      if (!isDigit(s[k])) {
+        ok = false;
+        return min;
+      }
+      x = x * 10 + (s[k] - '0');
+    }
+    if (x < min || x > max) {
+      ok = false;
+      return min;
+    }
+    return x;
+  };
+  if (s.size() < 19) return bad();
+  int year = field(0, 4, 0, 9999);
+  int month = field(5, 2, 1, 12);
+  int day = field(8, 2, 1, daysIn(month, year));
+  int hour = field(11, 2, 0, 23);
+  int minute = field(14, 2, 0, 59);
+  int second = field(17, 2, 0, 59);
+  if (!ok || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') {
+    return bad();
+  }
+  std::string_view rest = s.substr(19);
+  int32_t nanos = 0;
+  if (rest.size() >= 2 && rest[0] == '.' && isDigit(rest[1])) {
+    size_t n = 1;
+    for (; n < rest.size() && isDigit(rest[n]); ++n) {
+      if (n <= 9) nanos = nanos * 10 + (rest[n] - '0');
+    }
+    for (size_t k = n; k <= 9; ++k) nanos *= 10;
+    rest.remove_prefix(n);
+  }
+  int32_t offset = 0;
+  if (rest != "Z") {
+    if (rest.size() != 6 || (rest[0] != '+' && rest[0] != '-') || rest[3] != ':') return bad();
+    size_t at = s.size() - 6;
+    int oh = field(at + 1, 2, 0, 23);
+    int om = field(at + 4, 2, 0, 59);
+    if (!ok) return bad();
+    offset = (oh * 60 + om) * 60 * (rest[0] == '-' ? -1 : 1);
+  }
+  int64_t local =
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+      hour * 3600 + minute * 60 + second;
+  return Time{local - offset, nanos, offset};
 }
 
 }  // namespace kelvane::json

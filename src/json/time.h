@@ -3,6 +3,9 @@
 // zero time, the first instant of year 1 in UTC.
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "exception/error.h"
 
 namespace kelvane::json {
 
@@ -23,5 +26,9 @@ struct Time {
 
   friend bool operator==(const Time&, const Time&) = default;
 };
+
+// Reads the strict RFC 3339 form "YYYY-MM-DDThh:mm:ss[.fraction](Z|+hh:mm|-hh:mm)"; the offset
+// is kept so that the time is written back as it was read. Digits past nanoseconds are cut.
+Result<Time> ParseRFC3339(std::string_view text);
 
 }  // namespace kelvane::json

@@ -1,0 +1,161 @@
+#include "json/deserializerJSON.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "exception/exception.h"
+#include "json/osError.h"
+
+namespace kelvane::json {
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Bytes that end a number or a literal.
+bool isDelimiter(char c) {
+  switch (c) {
+    case ',':
+    case ':':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '"':
+      return true;
+    default:
+      return isSpace(c);
+  }
+}
+
+Error failedToDeserialize(Error inner) {
+  return exception::New("JSONFailedToDeserialize", std::move(inner));
+}
+
+// Decodes the first JSON value of buf followed by what `more` still yields (null: nothing).
+// It reads only until the value's end is found, refusing nesting past the limit as soon as
+// it is seen, so a deep or endless input costs neither stack nor unbounded memory there.
+Error decodeFirstValue(const Target& t, std::string buf, model::Reader* more) {
+  Error readErr;
+  auto fill = [&]() -> bool {
+    if (!more) return false;
+    char chunk[4096];
+    auto n = more->Read(chunk, sizeof chunk);
+    if (!n || *n == 0) {
+      if (!n) readErr = n.error();
+      more = nullptr;
+      return false;
+    }
+    buf.append(chunk, *n);
+    return true;
+  };
+  size_t pos = 0;
+  for (;;) {
+    while (pos < buf.size() && isSpace(buf[pos])) ++pos;
+    if (pos < buf.size() || !fill()) break;
+  }
+  if (pos == buf.size() || buf[pos] == ']' || buf[pos] == '}') {
+    return exception::New("JSONInvalidStream");
+  }
+  const size_t start = pos;
+  size_t end = std::string::npos;
+  const char first = buf[pos];
+  if (first == '{' || first == '[' || first == '"') {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (;; ++pos) {
+      if (pos == buf.size() && !fill()) break;
+      char c = buf[pos];
+      if (inString) {
+        if (escaped) {
+          escaped = false;
+        } else if (c == '\\') {
+          escaped = true;
+        } else if (c == '"') {
+          inString = false;
+          if (depth == 0) {
+            end = pos + 1;
+            break;
+          }
+        }
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '{' || c == '[') {
+        if (++depth > detail::kMaxDepth)
+          return failedToDeserialize(errors::New("exceeded max depth"));
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        end = pos + 1;
+        break;
+      }
+    }
+  } else {
+    for (++pos;; ++pos) {
+      if (pos == buf.size() && !fill()) break;
+      if (isDelimiter(buf[pos])) {
+        end = pos;
+        break;
+      }
+    }
+  }
+  if (end == std::string::npos) {
+    if (readErr) return failedToDeserialize(readErr);
+    end = buf.size();
+  }
+  auto doc = ParseExact(std::string_view(buf).substr(start, end - start));
+  if (!doc) return failedToDeserialize(doc.error());
+  if (Error err = t.Bind(*doc)) return failedToDeserialize(err);
+  return nullptr;
+}
+
+Error fileError(std::string_view op, const std::string& path, int code) {
+  const char* kind = code == ENOENT                    ? "JSONFileNotFound"
+                     : code == EACCES || code == EPERM ? "JSONFilePermissionDenied"
+                                                       : "JSONInvalidFilePathOrUnableToRead";
+  return exception::New(kind, detail::osError(op, path, code));
+}
+
+Result<std::string> readWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(fileError("open", path, errno));
+  std::string bytes;
+  char chunk[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int code = errno;
+      ::close(fd);
+      return Fail(fileError("read", path, code));
+    }
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+DeserializerJSON::~DeserializerJSON() = default;
+
+Error Deserialize(Target t, model::Reader& stream) {
+  if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
+  return decodeFirstValue(t, {}, &stream);
+}
+
+Error deserializerJSONImpl::ReadFile(Target t, const std::string& path) {
+  if (path.empty()) return exception::New("JSONEmptyFilePath");
+  auto bytes = readWholeFile(path);
+  if (!bytes) return bytes.error();
+  if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
+  return decodeFirstValue(t, std::move(*bytes), nullptr);
+}
+
+Error deserializerJSONImpl::ReadString(Target t, std::string_view text) {
+  if (text.empty()) return exception::New("JSONBlankString");
+  if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
+  return decodeFirstValue(t, std::string(text), nullptr);
+}
+
+}  // namespace kelvane::json

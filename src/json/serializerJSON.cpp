@@ -1,0 +1,71 @@
+#include "json/serializerJSON.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "exception/exception.h"
+#include "json/osError.h"
+
+namespace kelvane::json {
+namespace {
+
+Result<std::string> encode(const Value& v) {
+  detail::encoder e(true);
+  if (Error err = v.Encode(e)) return Fail(exception::New("ErrJSONFailedToSerialize", err));
+  e.out += '\n';
+  return std::move(e.out);
+}
+
+class fileWriter final : public model::Writer {
+ public:
+  fileWriter(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  Error Write(std::string_view data) override {
+    while (!data.empty()) {
+      ssize_t n = ::write(fd_, data.data(), data.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return detail::osError("write", path_, errno);
+      }
+      data.remove_prefix(static_cast<size_t>(n));
+    }
+    return nullptr;
+  }
+
+ private:
+  int fd_;
+  const std::string& path_;
+};
+
+}  // namespace
+
+SerializerJSON::~SerializerJSON() = default;
+
+Error Serialize(model::Writer& w, const Value& v) {
+  auto text = encode(v);
+  if (!text) return text.error();
+  return w.Write(*text);
+}
+
+Error serializerJSONImpl::Write(model::Writer& w, const Value& v) { return Serialize(w, v); }
+
+Result<std::string> serializerJSONImpl::WriteByteStream(const Value& v) {
+  // An in-memory buffer has nothing to flush and cannot fail to take the bytes.
+  model::StringWriter buffer;
+  if (Error err = Serialize(buffer, v)) return Fail(err);
+  return std::move(buffer.text);
+}
+
+Error serializerJSONImpl::WriteFile(const std::string& path, const Value& v) {
+  if (path.empty()) return exception::New("JSONEmptyFilePath");
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return exception::New("ErrJSONFileCreateError", detail::osError("open", path, errno));
+  fileWriter out(fd, path);
+  Error err = Serialize(out, v);
+  // A failed close can mean the bytes never reached the disk.
+  if (::close(fd) != 0 && !err) err = detail::osError("close", path, errno);
+  return err;
+}
+
+}  // namespace kelvane::json

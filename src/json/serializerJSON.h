@@ -1,0 +1,51 @@
+#pragma once
+// Writing values as indented JSON to a stream, a byte buffer or a file, each failure an
+// exception with a code of its own.
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "exception/error.h"
+#include "json/encode.h"
+#include "model/stream.h"
+
+namespace kelvane::json {
+
+// A reference to anything the writer can encode. It only borrows the value: build it in the
+// call that writes it.
+class Value {
+ public:
+  template <class T>
+  requires(!std::is_same_v<std::remove_cvref_t<T>, Value>)
+      Value(const T& v)  // NOLINT(google-explicit-constructor): implicit by design
+      : value_(&v), encode_([](detail::encoder& e, const void* p) {
+          return detail::encodeValue(e, *static_cast<const T*>(p));
+        }) {}
+
+  Error Encode(detail::encoder& e) const { return encode_(e, value_); }
+
+ private:
+  const void* value_;
+  Error (*encode_)(detail::encoder&, const void*);
+};
+
+class SerializerJSON {
+ public:
+  virtual ~SerializerJSON();
+  virtual Error Write(model::Writer& w, const Value& v) = 0;
+  virtual Result<std::string> WriteByteStream(const Value& v) = 0;
+  virtual Error WriteFile(const std::string& path, const Value& v) = 0;
+};
+
+class serializerJSONImpl final : public SerializerJSON {
+ public:
+  Error Write(model::Writer& w, const Value& v) override;
+  Result<std::string> WriteByteStream(const Value& v) override;
+  Error WriteFile(const std::string& path, const Value& v) override;
+};
+
+// Encodes v in the indented form and writes it in one piece; on an encoding failure
+// ("ErrJSONFailedToSerialize") nothing is written. A write error is returned as it is.
+Error Serialize(model::Writer& w, const Value& v);
+
+}  // namespace kelvane::json
