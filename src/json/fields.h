@@ -63,5 +63,5 @@ using Map = std::optional<std::map<std::string, V>>;
 #define KELVANE_FIELD_OMITEMPTY(Name, key) \
   ::kelvane::json::field(#Name, key, &Self::Name, ::kelvane::json::OmitEmpty)
 #define KELVANE_FIELDS(Type, ...)                 \
-  using Self = Type;                              \
+  using Self = struct Type;                       \
   static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); }

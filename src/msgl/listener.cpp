@@ -7,7 +7,7 @@
 namespace kelvane::msgl {
 namespace {
 
-using plugin::protocol::HandleRoute;
+using plugin::protocol::HandleResult;
 using plugin::protocol::Request;
 using plugin::protocol::Response;
 using plugin::protocol::Route;

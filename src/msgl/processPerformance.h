@@ -8,6 +8,7 @@
 
 namespace kelvane::msgl {
 
+using plugin::protocol::HandleResult;
 using plugin::protocol::Request;
 
 class processPerformance final : public model::ProcessPerformance {

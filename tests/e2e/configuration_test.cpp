@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "e2e/plugin_helpers.h"
 
 namespace kelvane::e2e {
@@ -111,8 +113,6 @@ TEST(ConfigurationRoute, KeepsPermissionsOfTheOldFile) {
   struct stat st {};
   ASSERT_EQ(stat(dir.file("cfg.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(std::filesystem::directory_iterator(dir.path()) == std::filesystem::directory_iterator(),
-            false);
   // No temporary file is left beside it.
   size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;

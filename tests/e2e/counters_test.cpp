@@ -27,7 +27,7 @@ class GenericCounter : public ::testing::Test {
 };
 
 TEST_F(GenericCounter, AnswersNoContentWhenTheFileReads) {
-  for (const std::string content :
+  for (const std::string& content :
        {std::string("{}"),
         std::string(R"({"performancePaths":[{"type":"t","path":{"object":"o","counter":"c"}}]})")}) {
     dir.write("performance_perf_counter_cfg.json", content);

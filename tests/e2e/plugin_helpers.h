@@ -13,10 +13,10 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::vector<std::string> args;               // after argument 0
-  std::string cwd;                             // empty: the test's working directory
-  std::string binary;                          // empty: the built executable
-  std::map<std::string, std::string> env;      // added to the test's environment
+  std::vector<std::string> args{};           // after argument 0
+  std::string cwd{};                         // empty: the test's working directory
+  std::string binary{};                      // empty: the built executable
+  std::map<std::string, std::string> env{};  // added to the test's environment
 };
 
 RunResult runPlugin(const std::string& input, const RunOptions& options = {});

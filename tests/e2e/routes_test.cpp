@@ -52,7 +52,7 @@ TEST_F(Plugin, UnknownPathIsAnswered404WithExactBytes) {
 }
 
 TEST_F(Plugin, UnreadableRequestsAreAnswered500) {
-  for (const std::string input : {std::string(), std::string("NOT HTTP AT ALL\r\n\r\n")}) {
+  for (const std::string& input : {std::string(), std::string("NOT HTTP AT ALL\r\n\r\n")}) {
     RunResult r = run(input);
     Answer a = splitAnswer(r.out);
     EXPECT_EQ(a.head,
@@ -149,14 +149,14 @@ TEST(PluginWithoutConfig, LogsTheFallbackAndServesMemory) {
 }
 
 TEST(PluginVersion, PrintsCompactMetadata) {
-  for (const std::string input : {std::string(), getRequest("/performance/memory")}) {
+  for (const std::string& input : {std::string(), getRequest("/performance/memory")}) {
     RunResult r = runPlugin(input, {.args = {"Version"}});
     EXPECT_EQ(r.status, 0);
     std::regex form(
-        R"(^\{"name":"morvath-kelvane","file_version":"1\.0\.1392\.0","product_version":"1\.0\.1392",)"
-        R"("lastModifiedOn":"0001-01-01T00:00:00Z","build_sha":"[0-9a-f]*",)"
-        R"("compiled_on":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ",)"
-        R"("running_since":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?(Z|[+-]\d\d:\d\d)"\}$)");
+        R"re(^\{"name":"morvath-kelvane","file_version":"1\.0\.1392\.0",)re"
+        R"re("product_version":"1\.0\.1392","lastModifiedOn":"0001-01-01T00:00:00Z",)re"
+        R"re("build_sha":"[0-9a-f]*","compiled_on":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ",)re"
+        R"re("running_since":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?(Z|[+-]\d\d:\d\d)"\}$)re");
     EXPECT_TRUE(std::regex_match(r.out, form)) << r.out;
   }
 }
