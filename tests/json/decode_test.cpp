@@ -417,6 +417,29 @@ TEST(ParseDocument, ReadsInvalidUTF8AsReplacementCharacters) {
   EXPECT_EQ(doc->begin().value(), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz");
 }
 
+TEST(ParseDocument, ReadsLoneSurrogateEscapesAsReplacementCharacters) {
+  struct Case {
+    std::string text;
+    std::string value;
+  };
+  const Case cases[] = {
+      {R"("\ud834\udd1e")", "\U0001D11E"},
+      {R"("\uD834\uDD1E")", "\U0001D11E"},
+      {R"("a\ud834b")", "a\uFFFDb"},
+      {R"("\udd1e")", "\uFFFD"},
+      {R"("\ud834\ud834\udd1e")", "\uFFFD\U0001D11E"},
+      {R"("\ud834\n")", "\uFFFD\n"},
+      {R"("\\ud834")", "\\ud834"},  // an escaped backslash, then plain text
+      {R"(["\"", "\udc00"])", "\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    auto doc = ParseDocument(c.text);
+    ASSERT_TRUE(doc.has_value()) << c.text << ": " << doc.error()->Error();
+    const auto& v = doc->is_array() ? doc->back() : *doc;
+    EXPECT_EQ(v.get<std::string>(), c.value) << c.text;
+  }
+}
+
 TEST(ParseDocument, RefusesNestingPastTenThousandLevels) {
   auto nested = [](int depth, char open, char close) {
     return std::string(depth, open) + std::string(depth, close);
