@@ -219,10 +219,21 @@ void bindTime(binder& b, const json& v, Time& target) {
 }
 
 bool bindInteger(binder& b, const json& v, std::string_view type, int64_t min, uint64_t max,
-                 int64_t& si, uint64_t& ui, bool& isUnsigned) {
+                 int digits, int64_t& si, uint64_t& ui, bool& isUnsigned) {
   if (v.is_null()) return false;
   bool ok = false;
-  if (v.is_number_unsigned()) {
+  if (v.is_number_float() && !b.exactLiterals) {
+    // A document of doubles: any whole value within the range (2^digits is exact).
+    double d = v.get<double>();
+    double bound = std::ldexp(1.0, digits);
+    ok = d == std::trunc(d) && d < bound && d >= (min < 0 ? -bound : 0.0);
+    if (ok && d >= 0) {
+      ui = static_cast<uint64_t>(d);
+      isUnsigned = true;
+    } else if (ok) {
+      si = static_cast<int64_t>(d);
+    }
+  } else if (v.is_number_unsigned()) {
     ui = v.get<uint64_t>();
     isUnsigned = true;
     ok = ui <= max;
