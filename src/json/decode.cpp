@@ -89,12 +89,68 @@ class documentBuilder final : public nlohmann::json_sax<json> {
   json* member_ = nullptr;
 };
 
-Result<json> parse(std::string_view text, bool numbersAsDoubles) {
-  std::string sane;
-  if (!detail::validUTF8(text)) {
-    sane = detail::replaceInvalidUTF8(text);
-    text = sane;
+int hex4(std::string_view s, size_t at) {
+  if (at + 4 > s.size()) return -1;
+  int v = 0;
+  for (size_t k = at; k < at + 4; ++k) {
+    char c = s[k];
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
   }
+  return v;
+}
+
+// Positions of "\uXXXX" escapes inside strings that name half of a surrogate pair without
+// the other half.
+std::vector<size_t> loneSurrogateEscapes(std::string_view s) {
+  std::vector<size_t> lone;
+  bool inString = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') {
+      inString = !inString;
+      continue;
+    }
+    if (!inString || c != '\\') continue;
+    if (i + 1 < s.size() && s[i + 1] == 'u') {
+      int u = hex4(s, i + 2);
+      if (u >= 0xD800 && u <= 0xDBFF) {
+        int low = i + 7 < s.size() && s[i + 6] == '\\' && s[i + 7] == 'u' ? hex4(s, i + 8) : -1;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          i += 11;
+          continue;
+        }
+        lone.push_back(i);
+      } else if (u >= 0xDC00 && u <= 0xDFFF) {
+        lone.push_back(i);
+      }
+    }
+    ++i;  // the escaped character is never a quote that ends the string
+  }
+  return lone;
+}
+
+// Text the library reads as the platform's reader would: invalid UTF-8 bytes and lone
+// surrogate escapes stand for U+FFFD instead of failing the whole document.
+std::string_view repaired(std::string_view text, std::string& storage) {
+  if (!detail::validUTF8(text)) {
+    storage = detail::replaceInvalidUTF8(text);
+    text = storage;
+  }
+  auto lone = loneSurrogateEscapes(text);
+  if (lone.empty()) return text;
+  if (storage.empty()) storage = text;
+  for (size_t at : lone) storage.replace(at, 6, "\\ufffd");
+  return storage;
+}
+
+Result<json> parse(std::string_view text, bool numbersAsDoubles) {
+  std::string storage;
+  text = repaired(text, storage);
   json doc;
   documentBuilder builder(doc, numbersAsDoubles);
   bool ok = json::sax_parse(text.begin(), text.end(), &builder);
@@ -163,10 +219,21 @@ void bindTime(binder& b, const json& v, Time& target) {
 }
 
 bool bindInteger(binder& b, const json& v, std::string_view type, int64_t min, uint64_t max,
-                 int64_t& si, uint64_t& ui, bool& isUnsigned) {
+                 int digits, int64_t& si, uint64_t& ui, bool& isUnsigned) {
   if (v.is_null()) return false;
   bool ok = false;
-  if (v.is_number_unsigned()) {
+  if (v.is_number_float() && !b.exactLiterals) {
+    // A document of doubles: any whole value within the range (2^digits is exact).
+    double d = v.get<double>();
+    double bound = std::ldexp(1.0, digits);
+    ok = d == std::trunc(d) && d < bound && d >= (min < 0 ? -bound : 0.0);
+    if (ok && d >= 0) {
+      ui = static_cast<uint64_t>(d);
+      isUnsigned = true;
+    } else if (ok) {
+      si = static_cast<int64_t>(d);
+    }
+  } else if (v.is_number_unsigned()) {
     ui = v.get<uint64_t>();
     isUnsigned = true;
     ok = ui <= max;

@@ -23,8 +23,7 @@ namespace kelvane::json {
 Result<nlohmann::json> ParseDocument(std::string_view text);
 
 // Like ParseDocument, but each number keeps the kind of its literal: integer literals stay
-// integers and the rest are doubles. Unmarshal needs this to tell 1 from 1.0 or 1e2, which an
-// integer field refuses; a ParseDocument result holds only doubles and so fills no integer.
+// integers and the rest are doubles, so that UnmarshalExact can tell 1 from 1.0 or 1e2.
 Result<nlohmann::json> ParseExact(std::string_view text);
 
 // A type that reads its own JSON form; raw is the compact JSON text of the value ("\"debug\"",
@@ -39,6 +38,8 @@ namespace detail {
 // Collects the first binding error; binding goes on after it, so fields around a bad one may
 // still be set (callers throw the target away on error).
 struct binder {
+  // Integer fields take integer literals only; otherwise also whole doubles in range.
+  bool exactLiterals = false;
   Error first;
   std::string_view field;  // JSON key being filled, for the error text
 
@@ -56,7 +57,7 @@ void bindTime(binder& b, const nlohmann::json& v, Time& target);
 void bindGeneric(const nlohmann::json& v, nlohmann::json& target);
 // An integer literal within [min, max], or null (false) or failure.
 bool bindInteger(binder& b, const nlohmann::json& v, std::string_view type, int64_t min,
-                 uint64_t max, int64_t& si, uint64_t& ui, bool& isUnsigned);
+                 uint64_t max, int digits, int64_t& si, uint64_t& ui, bool& isUnsigned);
 bool bindNumber(binder& b, const nlohmann::json& v, std::string_view type, double& out);
 bool fitsFloat(double v);
 // Compact JSON text of a value, for UnmarshalJSON and error texts.
@@ -122,7 +123,8 @@ void bindValue(binder& b, const nlohmann::json& v, T& target) {
     uint64_t ui = 0;
     bool isUnsigned = false;
     if (bindInteger(b, v, typeName<D>(), std::numeric_limits<D>::min(),
-                    std::numeric_limits<D>::max(), si, ui, isUnsigned)) {
+                    std::numeric_limits<D>::max(), std::numeric_limits<D>::digits, si, ui,
+                    isUnsigned)) {
       target = isUnsigned ? static_cast<D>(ui) : static_cast<D>(si);
     }
   } else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) {
@@ -190,11 +192,22 @@ void bindValue(binder& b, const nlohmann::json& v, T& target) {
 
 // Fills target from a document: record fields by key (exact, then ignoring letter case),
 // unknown keys ignored, null leaving plain values unchanged and making lists, maps, optionals
-// and shared pointers absent, integers only from integral literals within range. A value of
-// the wrong kind fails the call. Use ParseExact for documents that fill integer fields.
+// and shared pointers absent, a value of the wrong kind failing the call. A ParseDocument
+// document holds every number as a double, so an integer field takes any whole number within
+// its range here (1.0 included); UnmarshalExact is the stricter reading.
 template <class T>
 Error Unmarshal(const nlohmann::json& doc, T& target) {
   detail::binder b;
+  detail::bindValue(b, doc, target);
+  return b.first;
+}
+
+// Unmarshal for a ParseExact document, as the file and stream readers bind: an integer field
+// takes only an integer literal within its range (1.0, 1e2 and 3000000000 for int32 fail).
+template <class T>
+Error UnmarshalExact(const nlohmann::json& doc, T& target) {
+  detail::binder b;
+  b.exactLiterals = true;
   detail::bindValue(b, doc, target);
   return b.first;
 }

@@ -20,7 +20,7 @@ class Target {
   template <class T>
   Target(T* target)  // NOLINT(google-explicit-constructor): implicit by design
       : target_(target), bind_([](const nlohmann::json& doc, void* p) {
-          return Unmarshal(doc, *static_cast<T*>(p));
+          return UnmarshalExact(doc, *static_cast<T*>(p));
         }) {
     static_assert(!std::is_const_v<T>, "a const value cannot be filled");
   }

@@ -60,6 +60,9 @@ inline constexpr bool isCharType =
     std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> ||
     std::is_same_v<T, char32_t>;
 
+// Room an answer's text starts with; most answers fit, the rest grow from there.
+inline constexpr size_t kInitialCapacity = 4096;
+
 class encoder {
  public:
   explicit encoder(bool indent) : indent(indent) {}
@@ -250,6 +253,7 @@ Error encodeValue(encoder& e, const T& v) {
 template <class T>
 Result<std::string> Marshal(const T& v) {
   detail::encoder e(true);
+  e.out.reserve(detail::kInitialCapacity);
   if (Error err = detail::encodeValue(e, v)) return Fail(err);
   e.out += '\n';
   return std::move(e.out);

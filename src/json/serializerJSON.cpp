@@ -13,6 +13,7 @@ namespace {
 
 Result<std::string> encode(const Value& v) {
   detail::encoder e(true);
+  e.out.reserve(detail::kInitialCapacity);
   if (Error err = v.Encode(e)) return Fail(exception::New("ErrJSONFailedToSerialize", err));
   e.out += '\n';
   return std::move(e.out);
@@ -51,10 +52,8 @@ Error Serialize(model::Writer& w, const Value& v) {
 Error serializerJSONImpl::Write(model::Writer& w, const Value& v) { return Serialize(w, v); }
 
 Result<std::string> serializerJSONImpl::WriteByteStream(const Value& v) {
-  // An in-memory buffer has nothing to flush and cannot fail to take the bytes.
-  model::StringWriter buffer;
-  if (Error err = Serialize(buffer, v)) return Fail(err);
-  return std::move(buffer.text);
+  // The encoded text is the in-memory buffer itself: nothing to flush, nothing to copy.
+  return encode(v);
 }
 
 Error serializerJSONImpl::WriteFile(const std::string& path, const Value& v) {

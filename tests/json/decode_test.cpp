@@ -42,7 +42,7 @@ template <class T>
 std::string read(std::string_view text, T& target) {
   auto doc = ParseExact(text);
   if (!doc) return "parse: " + doc.error()->Error();
-  Error err = Unmarshal(*doc, target);
+  Error err = UnmarshalExact(*doc, target);
   return err ? err->Error() : "";
 }
 
@@ -194,6 +194,55 @@ TEST(Unmarshal, IntegersNeedIntegralLiteralsWithinRange) {
                            {"18446744073709551616", false, 0},
                            {"-1", false, 0}});
   checkIntegers<int>({{"12", true, 12}, {"12.0", false, 0}});
+}
+
+TEST(Unmarshal, DocumentsOfDoublesFillIntegersWithWholeValuesInRange) {
+  struct Case {
+    std::string literal;
+    bool ok;
+    int64_t value;
+  };
+  const Case int32s[] = {
+      {"1", true, 1},
+      {"1.0", true, 1},
+      {"1e2", true, 100},
+      {"-0", true, 0},
+      {"-2147483648", true, -2147483648LL},
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"1.5", false, 0},
+      {"3000000000", false, 0},
+      {"\"1\"", false, 0},
+  };
+  for (const auto& c : int32s) {
+    auto doc = ParseDocument(c.literal);
+    ASSERT_TRUE(doc.has_value()) << c.literal;
+    int32_t v = 0;
+    Error err = Unmarshal(*doc, v);
+    EXPECT_EQ(err == nullptr, c.ok) << c.literal;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.literal;
+    }
+  }
+  auto fits = [](std::string_view literal, auto target) {
+    auto doc = ParseDocument(literal);
+    return doc && Unmarshal(*doc, target) == nullptr;
+  };
+  EXPECT_FALSE(fits("-1", uint32_t{}));
+  EXPECT_TRUE(fits("4294967295", uint32_t{}));
+  EXPECT_FALSE(fits("4294967296", uint32_t{}));
+  EXPECT_TRUE(fits("-9223372036854775808", int64_t{}));
+  EXPECT_FALSE(fits("9223372036854775807", int64_t{}));  // 2^63 as a double
+  EXPECT_TRUE(fits("18446744073709549568", uint64_t{}));
+  EXPECT_FALSE(fits("18446744073709551615", uint64_t{}));  // 2^64 as a double
+
+  Rec r;
+  auto doc = ParseDocument(R"({"index":7,"child":{"n":2},"maybe":-3})");
+  ASSERT_TRUE(doc.has_value());
+  ASSERT_EQ(Unmarshal(*doc, r), nullptr);
+  EXPECT_EQ(r.Index, 7);
+  EXPECT_EQ(r.Child.N, 2);
+  EXPECT_EQ(r.Maybe, -3);
 }
 
 TEST(Unmarshal, FloatsTakeAnyNumberThatFits) {
@@ -415,6 +464,29 @@ TEST(ParseDocument, ReadsInvalidUTF8AsReplacementCharacters) {
   ASSERT_TRUE(doc.has_value()) << doc.error()->Error();
   EXPECT_EQ(doc->begin().key(), "k\u00e9\xEF\xBF\xBD");
   EXPECT_EQ(doc->begin().value(), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz");
+}
+
+TEST(ParseDocument, ReadsLoneSurrogateEscapesAsReplacementCharacters) {
+  struct Case {
+    std::string text;
+    std::string value;
+  };
+  const Case cases[] = {
+      {R"("\ud834\udd1e")", "\U0001D11E"},
+      {R"("\uD834\uDD1E")", "\U0001D11E"},
+      {R"("a\ud834b")", "a\uFFFDb"},
+      {R"("\udd1e")", "\uFFFD"},
+      {R"("\ud834\ud834\udd1e")", "\uFFFD\U0001D11E"},
+      {R"("\ud834\n")", "\uFFFD\n"},
+      {R"("\\ud834")", "\\ud834"},  // an escaped backslash, then plain text
+      {R"(["\"", "\udc00"])", "\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    auto doc = ParseDocument(c.text);
+    ASSERT_TRUE(doc.has_value()) << c.text << ": " << doc.error()->Error();
+    const auto& v = doc->is_array() ? doc->back() : *doc;
+    EXPECT_EQ(v.get<std::string>(), c.value) << c.text;
+  }
 }
 
 TEST(ParseDocument, RefusesNestingPastTenThousandLevels) {
