@@ -11,7 +11,7 @@ HandleResult processPerformance::ProcessGenericPerformanceCounter(Request& r) {
     auto record = dep_.GetPerformanceGenericPerfCounterService(dep_)->Process(ctx);
     if (!record) return HandleResult{nullptr, record.error()};
     std::string broker = cfg_->BrokerPath("genericPerformanceCounter");
-    if (!*record) return HandleResult{createNilResponseBody(broker, "true", ctx.TransactionID)};
+    if (!*record) return HandleResult{createNilResponseBody(broker, "true", ctx.TransactionID), nullptr};
     return writeResponse(dep_, **record, broker, "true", ctx.TransactionID);
   });
 }
@@ -23,7 +23,7 @@ HandleResult processPerformance::TogglePerformanceCounter(Request& r) {
       return HandleResult{nullptr, err};
     }
     return HandleResult{
-        createNilResponseBody(cfg_->BrokerPath("perfToggle"), "true", ctx.TransactionID)};
+        createNilResponseBody(cfg_->BrokerPath("perfToggle"), "true", ctx.TransactionID), nullptr};
   });
 }
 

@@ -54,7 +54,8 @@ HandleResult processPerformance::ProcessConfiguration(Request& r) {
     if (Error err = service->SetPerfPluginMap(*current)) {
       return HandleResult{nullptr, listenerError(err)};
     }
-    return HandleResult{createResponseBody(R"({"result":"success"})", "", "", ctx.TransactionID)};
+    return HandleResult{createResponseBody(R"({"result":"success"})", "", "", ctx.TransactionID),
+                        nullptr};
   });
 }
 

@@ -29,6 +29,8 @@ struct Merge {
   std::string file;  // the file afterwards
 };
 
+void PrintTo(const Merge& m, std::ostream* os) { *os << m.name; }
+
 class ConfigurationRoute : public ::testing::TestWithParam<Merge> {};
 
 TEST_P(ConfigurationRoute, MergesAndAnswersSuccess) {
