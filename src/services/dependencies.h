@@ -20,6 +20,27 @@ class PerformanceMemoryServiceDependencies
       dal::PerformanceMemoryDalDependencies& deps) = 0;
 };
 
+class PerformanceProcessorServiceDependencies
+    : public virtual dal::PerformanceProcessorDalDependencies {
+ public:
+  virtual std::shared_ptr<model::PerformanceProcessorDal> GetPerformanceProcessorDal(
+      dal::PerformanceProcessorDalDependencies& deps) = 0;
+};
+
+class PerformanceStorageServiceDependencies
+    : public virtual dal::PerformanceStorageDalDependencies {
+ public:
+  virtual std::shared_ptr<model::PerformanceStorageDal> GetPerformanceStorageDal(
+      dal::PerformanceStorageDalDependencies& deps) = 0;
+};
+
+class PerformanceNetworkServiceDependencies
+    : public virtual dal::PerformanceNetworkDalDependencies {
+ public:
+  virtual std::shared_ptr<model::PerformanceNetworkDal> GetPerformanceNetworkDal(
+      dal::PerformanceNetworkDalDependencies& deps) = 0;
+};
+
 class PerfCounterCfgServiceDependencies : public virtual dal::PerfCounterCfgDalDependencies {
  public:
   virtual std::shared_ptr<model::PerfCounterCfgDal> GetPerfCounterCfgDal(
