@@ -10,10 +10,12 @@
 //                    KELVANE_FIELD(PercentPeakUsage, "percentPeakUsage"))
 //   };
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace kelvane::json {
@@ -48,6 +50,24 @@ template <Record T, class F>
 constexpr void forEachField(F&& f) {
   std::apply([&](const auto&... fs) { (f(fs), ...); }, T::fields());
 }
+
+// Kinds of value the JSON and text writers tell apart.
+template <class T>
+struct isVector : std::false_type {};
+template <class T, class A>
+struct isVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct isStringMap : std::false_type {};
+template <class V, class C, class A>
+struct isStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class T>
+struct isOptional : std::false_type {};
+template <class T>
+struct isOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct isSharedPtr : std::false_type {};
+template <class T>
+struct isSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 // A list that can be absent (written as null) or present and possibly empty (written as []).
 template <class T>
