@@ -108,12 +108,16 @@ TEST(GetNetworkCounters, UnusableCounterFileGivesNoInterfaces) {
 
 TEST(GetNetworkCounters, CounterFileCannotSteerTheSysPath) {
   env::tempDir host;
-  host.file("proc/net/dev", "h1\nh2\n   ..: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n");
+  // A name cut short at a NUL would otherwise read as "lo" and take the loopback's index.
+  const std::string nulName("lo\0x", 4);
+  host.file("proc/net/dev", "h1\nh2\n   ..: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n" + nulName +
+                                ": 3 0 0 0 0 0 0 0 4 0 0 0 0 0 0 0\n");
   host.file("class/tx_queue_len", "77\n");
-  host.file("class/net/eth9/tx_queue_len", "5\n");
+  host.file("class/net/lo/tx_queue_len", "5\n");
   scopedHostProc env(host.path() + "/proc");
   model::PerformanceNetwork r = getNetworkCounters(host.path() + "/class/net");
-  EXPECT_THAT(rows(r), ElementsAre(ifaceRow{"..", 0, 1, 2, 0, 0}));
+  EXPECT_THAT(rows(r),
+              ElementsAre(ifaceRow{"..", 0, 1, 2, 0, 0}, ifaceRow{nulName, 0, 3, 4, 0, 0}));
 }
 
 // Canned command output; records what was run.
