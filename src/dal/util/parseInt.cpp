@@ -20,4 +20,17 @@ Result<int64_t> ParseInt64(std::string_view text) {
   return value;
 }
 
+Result<uint64_t> ParseUint64(std::string_view text) {
+  uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec == std::errc::invalid_argument || end != text.data() + text.size()) {
+    return Fail(errors::New("ParseUint: parsing \"" + std::string(text) + "\": invalid syntax"));
+  }
+  if (ec == std::errc::result_out_of_range) {
+    return Fail(
+        errors::New("ParseUint: parsing \"" + std::string(text) + "\": value out of range"));
+  }
+  return value;
+}
+
 }  // namespace kelvane::dal::util
