@@ -5,7 +5,7 @@
 
 namespace kelvane::main {
 
-class factory final : public msgl::PerformanceServiceDependencies {
+class factory : public msgl::PerformanceServiceDependencies {
  public:
   std::shared_ptr<dal::ConfigDal> GetConfigDal(dal::ConfigDalDependencies& deps) override;
   std::shared_ptr<services::ConfigService> GetConfigService(
