@@ -5,25 +5,21 @@
 
 #include <cmath>
 #include <deque>
-#include <fstream>
 #include <sstream>
 
 #include "exception/exception.h"
 #include "json/serializerJSON.h"
+#include "support/fakeEnv.h"
 
 namespace kelvane::dal {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ElementsAre;
+using kelvane::testing::FakeDependencies;
+using kelvane::testing::Fixture;
+using ::testing::ElementsAre;
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(KELVANE_FIXTURES) + "/" + name);
-  if (!in) throw std::runtime_error("missing fixture " + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const std::string kPs = "ps -A --no-headers";
 
 // A stream over canned text that counts how often it is closed.
 class cannedStream final : public model::ReadCloser {
@@ -40,33 +36,15 @@ class cannedStream final : public model::ReadCloser {
   int* closes_;
 };
 
-// Serves the queued /proc/stat readings one after the other and a canned `ps` run.
-class cannedEnv final : public env::Env {
+// Serves the queued /proc/stat readings one after the other, any of which may fail to open,
+// and counts the opens and closes.
+class statEnv final : public kelvane::testing::FakeEnv {
  public:
   std::deque<Result<std::string>> stats;
-  std::string psOut;
-  Error psErr;
-
   int statOpens = 0;
   int statCloses = 0;
   std::vector<std::string> openedPaths;
-  std::vector<std::vector<std::string>> commands;
 
-  Result<std::string> ExecuteBash(const std::string&) override {
-    return Fail(errors::New("unexpected bash"));
-  }
-  CommandResult GetCommandReader(const std::string& name,
-                                 const std::vector<std::string>& args) override {
-    std::vector<std::string> cmd{name};
-    cmd.insert(cmd.end(), args.begin(), args.end());
-    commands.push_back(cmd);
-    return {std::make_unique<model::StringReader>(psOut), psErr};
-  }
-  Result<std::unique_ptr<model::ReadCloser>> GetDirectoryFileCount(
-      const std::string&, const std::vector<std::vector<std::string>>&) override {
-    return Fail(errors::New("unexpected directory count"));
-  }
-  Result<std::string> GetExeDir() override { return Fail(errors::New("unexpected exe dir")); }
   Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
     openedPaths.push_back(path);
     if (stats.empty()) return Fail(errors::New("no more readings"));
@@ -78,30 +56,22 @@ class cannedEnv final : public env::Env {
   }
 };
 
-class cannedDeps final : public PerformanceProcessorDalDependencies {
- public:
-  std::shared_ptr<env::Env> GetEnv() override { return env; }
-  std::shared_ptr<procParser::Parser> GetParser() override {
-    return procParser::ParserFactoryImpl().GetParser();
-  }
-  std::shared_ptr<cannedEnv> env = std::make_shared<cannedEnv>();
-};
-
 // A collector over canned readings whose window passes at once; it notes every wait and how
 // many readings had been taken when it began.
 struct harness {
-  cannedDeps deps;
+  FakeDependencies<PerformanceProcessorDalDependencies> deps;
+  std::shared_ptr<statEnv> env = std::make_shared<statEnv>();
   std::vector<std::chrono::nanoseconds> waits;
   std::vector<int> readsBeforeWait;
   std::shared_ptr<model::PerformanceProcessorDal> dal;
 
-  explicit harness(std::deque<Result<std::string>> readings,
-                   std::string ps = fixture("ps-A-no-headers.txt")) {
-    deps.env->stats = std::move(readings);
-    deps.env->psOut = std::move(ps);
+  explicit harness(std::deque<Result<std::string>> readings) {
+    deps.env = env;
+    env->stats = std::move(readings);
+    env->SetCommand(kPs, Fixture("ps-A-no-headers.txt"));
     PerformanceProcessorDalFactoryImpl f{.Sleep = [this](std::chrono::nanoseconds d) {
       waits.push_back(d);
-      readsBeforeWait.push_back(deps.env->statOpens);
+      readsBeforeWait.push_back(env->statOpens);
     }};
     dal = f.GetPerformanceProcessorDal(deps);
   }
@@ -110,7 +80,7 @@ struct harness {
   harness& operator=(const harness&) = delete;
   static harness pair(const std::string& name) {
     return harness(
-        {fixture("proc-stat-" + name + "-a.txt"), fixture("proc-stat-" + name + "-b.txt")});
+        {Fixture("proc-stat-" + name + "-a.txt"), Fixture("proc-stat-" + name + "-b.txt")});
   }
 };
 
@@ -199,9 +169,9 @@ TEST(GetProcessors, WaitsTwoSecondsBetweenTheReadingsAndClosesBoth) {
   ASSERT_TRUE(h.dal->GetProcessors({}));
   EXPECT_THAT(h.waits, ElementsAre(2s));
   EXPECT_THAT(h.readsBeforeWait, ElementsAre(1));
-  EXPECT_THAT(h.deps.env->openedPaths, ElementsAre("/proc/stat", "/proc/stat"));
-  EXPECT_EQ(h.deps.env->statCloses, 2);
-  EXPECT_THAT(h.deps.env->commands, ElementsAre(ElementsAre("ps", "-A", "--no-headers")));
+  EXPECT_THAT(h.env->openedPaths, ElementsAre("/proc/stat", "/proc/stat"));
+  EXPECT_EQ(h.env->statCloses, 2);
+  EXPECT_THAT(h.env->ran, ElementsAre(kPs));
 }
 
 // Readings that would give shares that are not numbers, wrapped around or read from the wrong
@@ -214,7 +184,7 @@ struct pairCase {
   friend void PrintTo(const pairCase& c, std::ostream* o) { *o << c.name; }
 };
 
-class SharesOverTheWindow : public testing::TestWithParam<pairCase> {};
+class SharesOverTheWindow : public ::testing::TestWithParam<pairCase> {};
 
 TEST_P(SharesOverTheWindow, AreExactTruncatedAndWritable) {
   const auto& c = GetParam();
@@ -230,12 +200,12 @@ TEST_P(SharesOverTheWindow, AreExactTruncatedAndWritable) {
   }
   model::StringWriter out;
   EXPECT_EQ(json::Serialize(out, *r), nullptr);
-  EXPECT_THAT(out.text, testing::HasSubstr("\"percentIdleTime\""));
+  EXPECT_THAT(out.text, ::testing::HasSubstr("\"percentIdleTime\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, SharesOverTheWindow,
-    testing::Values(
+    ::testing::Values(
         pairCase{"UnchangedCoreReportsNoTime",
                  "unchanged-core",
                  2,
@@ -303,8 +273,7 @@ TEST(GetProcessors, ShapeOfTheAnswerFollowsTheMachineLine) {
 
 TEST(GetProcessors, FailingPsLeavesNoProcessesAndTheRest) {
   auto h = harness::pair("4cores");
-  h.deps.env->psOut = "";
-  h.deps.env->psErr = errors::New("exec: \"ps\": executable file not found in $PATH");
+  h.env->SetCommand(kPs, "", errors::New("exec: \"ps\": executable file not found in $PATH"));
   auto r = h.dal->GetProcessors({});
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_EQ(r->Metric.NumOfProcesses, 0);
@@ -319,15 +288,15 @@ TEST(GetProcessors, UnreadableProcStatFailsWithItsErrorAndClosesWhatWasOpened) {
       SCOPED_TRACE(std::string(atSecond ? "second" : "first") + " reading, " +
                    (byIndex ? "by index" : "all cores"));
       std::deque<Result<std::string>> readings;
-      if (atSecond) readings.push_back(fixture("proc-stat-4cores-a.txt"));
+      if (atSecond) readings.push_back(Fixture("proc-stat-4cores-a.txt"));
       readings.push_back(Fail(openErr));
       harness h(std::move(readings));
       auto r = byIndex ? h.dal->GetProcessorByIndex(0, {}) : h.dal->GetProcessors({});
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error(), openErr);
-      EXPECT_EQ(h.deps.env->statCloses, atSecond ? 1 : 0);
+      EXPECT_EQ(h.env->statCloses, atSecond ? 1 : 0);
       EXPECT_EQ(h.waits.size(), atSecond ? 1u : 0u);
-      EXPECT_TRUE(h.deps.env->commands.empty());
+      EXPECT_TRUE(h.env->ran.empty());
     }
   }
 }
@@ -342,7 +311,7 @@ struct indexCase {
   friend void PrintTo(const indexCase& c, std::ostream* o) { *o << c.name; }
 };
 
-class ByIndex : public testing::TestWithParam<indexCase> {};
+class ByIndex : public ::testing::TestWithParam<indexCase> {};
 
 TEST_P(ByIndex, KeepsTheMachineAndTheOneCore) {
   const auto& c = GetParam();
@@ -369,14 +338,14 @@ TEST_P(ByIndex, KeepsTheMachineAndTheOneCore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cores, ByIndex,
-    testing::Values(indexCase{"First", "4cores", 0, "cpu0", kCpu0, 4},
-                    indexCase{"Third", "4cores", 2, "cpu2", kCpu2, 4},
-                    indexCase{"Last", "4cores", 3, "cpu3", kCpu3, 4},
-                    indexCase{"PastTheLast", "4cores", 9, "", {}, 0},
-                    indexCase{"Negative", "4cores", -1, "", {}, 0},
-                    indexCase{"AfterAGoneCore", "core-offline", 3, "cpu3", kCpu3, 3},
-                    indexCase{"WentOffline", "core-offline", 2, "", {}, 0},
-                    indexCase{"OnlyInTheSecondReading", "core-offline", 4, "", {}, 0}),
+    ::testing::Values(indexCase{"First", "4cores", 0, "cpu0", kCpu0, 4},
+                      indexCase{"Third", "4cores", 2, "cpu2", kCpu2, 4},
+                      indexCase{"Last", "4cores", 3, "cpu3", kCpu3, 4},
+                      indexCase{"PastTheLast", "4cores", 9, "", {}, 0},
+                      indexCase{"Negative", "4cores", -1, "", {}, 0},
+                      indexCase{"AfterAGoneCore", "core-offline", 3, "cpu3", kCpu3, 3},
+                      indexCase{"WentOffline", "core-offline", 2, "", {}, 0},
+                      indexCase{"OnlyInTheSecondReading", "core-offline", 4, "", {}, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(GetProcessorByIndex, WithoutMachineLineAnswersTheEmptyRecord) {
@@ -394,7 +363,7 @@ struct fieldsCase {
   friend void PrintTo(const fieldsCase& c, std::ostream* o) { *o << c.line; }
 };
 
-class ParseCPUFields : public testing::TestWithParam<fieldsCase> {};
+class ParseCPUFields : public ::testing::TestWithParam<fieldsCase> {};
 
 TEST_P(ParseCPUFields, ReadsNineCountersAndSumsAll) {
   const auto& c = GetParam();
@@ -412,20 +381,20 @@ TEST_P(ParseCPUFields, ReadsNineCountersAndSumsAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseCPUFields,
-    testing::Values(fieldsCase{"TenCounters",
-                               "cpu 1 2 3 4 5 6 7 8 9 10",
-                               {"cpu", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 55}},
-                    fieldsCase{"ElevenCounters",
-                               "cpu7 1 2 3 4 5 6 7 8 9 10 100",
-                               {"cpu7", 1, 2, 3, 4, 5, 6, 7, 8, 9, 110, 155}},
-                    fieldsCase{"ShortLine", "cpu3 5 6", {"cpu3", 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 11}},
-                    fieldsCase{"UnreadableCounters",
-                               "cpu0 12 x 3 -4 +5 18446744073709551616",
-                               {"cpu0", 12, 0, 3, 0, 0, 0, 0, 0, 0, 0, 15}},
-                    fieldsCase{"LargestCounter",
-                               "cpu1 18446744073709551615",
-                               {"cpu1", 18446744073709551615u, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                18446744073709551615u}}),
+    ::testing::Values(
+        fieldsCase{
+            "TenCounters", "cpu 1 2 3 4 5 6 7 8 9 10", {"cpu", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 55}},
+        fieldsCase{"ElevenCounters",
+                   "cpu7 1 2 3 4 5 6 7 8 9 10 100",
+                   {"cpu7", 1, 2, 3, 4, 5, 6, 7, 8, 9, 110, 155}},
+        fieldsCase{"ShortLine", "cpu3 5 6", {"cpu3", 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 11}},
+        fieldsCase{"UnreadableCounters",
+                   "cpu0 12 x 3 -4 +5 18446744073709551616",
+                   {"cpu0", 12, 0, 3, 0, 0, 0, 0, 0, 0, 0, 15}},
+        fieldsCase{
+            "LargestCounter",
+            "cpu1 18446744073709551615",
+            {"cpu1", 18446744073709551615u, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18446744073709551615u}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
