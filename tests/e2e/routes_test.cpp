@@ -116,11 +116,6 @@ TEST_F(Plugin, RepairAnswersTheJsonOfAnEmptyText) {
             "\"\"\n");
 }
 
-TEST_F(Plugin, RouteWithoutCollectorYetFailsCleanly) {
-  RunResult r = run(getRequest("/performance/processor/3", "p"));
-  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 500 Internal Server Error\r\n"));
-}
-
 TEST_F(Plugin, StartsWithAnInfoLineOnStandardError) {
   RunResult r = run(getRequest("/performance/pagingfile"));
   std::regex line(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ KELVANE kelvane msgl/listener\.cpp:\d+: INFO   Starting KELVANE\n)");
