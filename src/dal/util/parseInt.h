@@ -10,4 +10,7 @@ namespace kelvane::dal::util {
 // A signed 64-bit decimal with an optional sign and nothing else.
 Result<int64_t> ParseInt64(std::string_view text);
 
+// A 64-bit float in decimal or exponent form with an optional sign, or "inf"/"nan".
+Result<double> ParseFloat64(std::string_view text);
+
 }  // namespace kelvane::dal::util
