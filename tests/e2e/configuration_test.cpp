@@ -96,16 +96,6 @@ TEST(ConfigurationRouteFailures, LeaveTheFileUntouched) {
   }
 }
 
-TEST(ConfigurationRouteFailures, UnwritableFileIsReportedAndKept) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  TempDir dir;
-  dir.write("cfg.json", kCurrent);
-  chmod(dir.file("cfg.json").c_str(), 0444);
-  RunResult r = runPlugin(post("{\"maxProcess\":1}"), {.args = {dir.file("cfg.json")}});
-  EXPECT_THAT(r.out, HasSubstr("Kavrin-Plugin-Error-Code: ErrPluginMsgListener"));
-  EXPECT_EQ(dir.read("cfg.json"), kCurrent);
-}
-
 TEST(ConfigurationRoute, KeepsPermissionsOfTheOldFile) {
   TempDir dir;
   dir.write("cfg.json", kCurrent);

@@ -9,6 +9,7 @@
 
 #include "exception/exception.h"
 #include "json/serializerJSON.h"
+#include "support/envDoubles.h"
 #include "support/fakeEnv.h"
 
 namespace kelvane::dal {
@@ -20,21 +21,6 @@ using kelvane::testing::Fixture;
 using ::testing::ElementsAre;
 
 const std::string kPs = "ps -A --no-headers";
-
-// A stream over canned text that counts how often it is closed.
-class cannedStream final : public model::ReadCloser {
- public:
-  cannedStream(std::string text, int* closes) : text_(std::move(text)), closes_(closes) {}
-  Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
-  Error Close() override {
-    ++*closes_;
-    return nullptr;
-  }
-
- private:
-  model::StringReader text_;
-  int* closes_;
-};
 
 // Serves the queued /proc/stat readings one after the other, any of which may fail to open,
 // and counts the opens and closes.
@@ -52,7 +38,7 @@ class statEnv final : public kelvane::testing::FakeEnv {
     stats.pop_front();
     if (!next) return Fail(next.error());
     ++statOpens;
-    return std::make_unique<cannedStream>(std::move(*next), &statCloses);
+    return std::make_unique<kelvane::testing::CountedStream>(std::move(*next), &statCloses);
   }
 };
 
