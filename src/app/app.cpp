@@ -47,7 +47,9 @@ Error Create(const Execute& execute) {
     return nullptr;
   }
   if (*help) {
-    std::cout << cli.help() << std::flush;
+    // The whole program's help, not the help command's own.
+    std::cout << cli.get_formatter()->make_help(&cli, name, CLI::AppFormatMode::Normal)
+              << std::flush;
     return nullptr;
   }
   if (*version) {

@@ -156,6 +156,15 @@ TEST(PluginVersion, PrintsCompactMetadata) {
   }
 }
 
+TEST(PluginCommandLine, HelpCommandAndFlagListTheVersionCommand) {
+  for (const char* arg : {"help", "h", "-h", "--help"}) {
+    RunResult r = runPlugin("", {.args = {arg}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr("Version")) << arg;
+    EXPECT_THAT(r.out, HasSubstr("Binary Version Information")) << arg;
+  }
+}
+
 TEST(PluginCommandLine, VersionFlagAndUndefinedFlag) {
   RunResult v = runPlugin("", {.args = {"--version"}});
   EXPECT_EQ(v.status, 0);
