@@ -15,8 +15,8 @@ Error Create(const Execute& execute) {
   const Metadata& m = GetMetadata().metadata;
   const std::string& name = m.StringFileInfo.Filename;
 
-  CLI::App cli(m.StringFileInfo.Description + "\n" + m.StringFileInfo.Copyright + "\nCompiled: " +
-                   m.CompiledOn.RFC3339(),
+  CLI::App cli(m.StringFileInfo.Description + "\n" + m.StringFileInfo.Copyright +
+                   "\nCompiled: " + m.CompiledOn.RFC3339(),
                name);
   cli.set_help_flag("-h,--help", "show help");
   bool showVersion = false;

@@ -43,7 +43,9 @@ constexpr Field<C, M> field(std::string_view name, std::string_view key, M C::*p
 
 // A record: a type with a static fields() giving its field list.
 template <class T>
-concept Record = requires { T::fields(); };
+concept Record = requires {
+  T::fields();
+};
 
 // Calls f(field) for every field of record type T, in order.
 template <Record T, class F>
@@ -82,6 +84,6 @@ using Map = std::optional<std::map<std::string, V>>;
 #define KELVANE_FIELD(Name, key) ::kelvane::json::field(#Name, key, &Self::Name)
 #define KELVANE_FIELD_OMITEMPTY(Name, key) \
   ::kelvane::json::field(#Name, key, &Self::Name, ::kelvane::json::OmitEmpty)
-#define KELVANE_FIELDS(Type, ...)                 \
-  using Self = struct Type;                       \
+#define KELVANE_FIELDS(Type, ...) \
+  using Self = struct Type;       \
   static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); }

@@ -27,8 +27,7 @@ struct PerformanceSystem {
                  KELVANE_FIELD(PartnerID, "partnerID"), KELVANE_FIELD(ClientID, "clientID"),
                  KELVANE_FIELD(SiteID, "siteID"), KELVANE_FIELD(Name, "name"),
                  KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"),
-                 KELVANE_FIELD(SystemUpTime, "systemUpTime"))
+                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(SystemUpTime, "systemUpTime"))
 };
 
 struct PerformanceCollection {

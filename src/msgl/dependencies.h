@@ -51,8 +51,7 @@ class PerformanceServiceDependencies
   virtual std::unique_ptr<plugin::protocol::Server> GetServer(model::Reader& in,
                                                               model::Writer& out) = 0;
   virtual std::shared_ptr<model::ProcessPerformance> GetProcessPerformance(
-      PerformanceServiceDependencies& deps,
-      std::shared_ptr<const model::PerfPluginConfig> cfg) = 0;
+      PerformanceServiceDependencies& deps, std::shared_ptr<const model::PerfPluginConfig> cfg) = 0;
 };
 
 }  // namespace kelvane::msgl

@@ -20,9 +20,8 @@ std::shared_ptr<model::ProcessPerformance> ProcessPerformanceFactoryImpl::GetPro
 }
 
 HandleResult processPerformance::ProcessPagingFile(Request& r) {
-  return dataRoute("PagingFiles", "pagingFile", r, [&](const auto& ctx) {
-    return pf_->GetPagingFiles(ctx);
-  });
+  return dataRoute("PagingFiles", "pagingFile", r,
+                   [&](const auto& ctx) { return pf_->GetPagingFiles(ctx); });
 }
 
 HandleResult processPerformance::ProcessMemory(Request& r) {
@@ -65,7 +64,8 @@ HandleResult processPerformance::ProcessorIndex(Request& r) {
                      }
                      auto record = dep_.GetPerformanceProcessorService(dep_)->GetProcessorByIndex(
                          static_cast<int32_t>(*index), ctx);
-                     if (!record) return Fail(exception::New("ErrPluginMsgListener", record.error()));
+                     if (!record)
+                       return Fail(exception::New("ErrPluginMsgListener", record.error()));
                      return record;
                    });
 }

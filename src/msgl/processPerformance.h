@@ -61,7 +61,8 @@ HandleResult processPerformance::dataRoute(std::string_view crashName, const cha
 
 struct ProcessPerformanceFactoryImpl {
   std::shared_ptr<model::ProcessPerformance> GetProcessPerformance(
-      PerformanceServiceDependencies& dep, std::shared_ptr<const model::PerfPluginConfig> cfg) const;
+      PerformanceServiceDependencies& dep,
+      std::shared_ptr<const model::PerfPluginConfig> cfg) const;
 };
 
 }  // namespace kelvane::msgl

@@ -13,8 +13,7 @@ class ConfigServiceDependencies : public virtual dal::ConfigDalDependencies {
   virtual std::shared_ptr<dal::ConfigDal> GetConfigDal(dal::ConfigDalDependencies& deps) = 0;
 };
 
-class PerformanceMemoryServiceDependencies
-    : public virtual dal::PerformanceMemoryDalDependencies {
+class PerformanceMemoryServiceDependencies : public virtual dal::PerformanceMemoryDalDependencies {
  public:
   virtual std::shared_ptr<model::PerformanceMemoryDal> GetPerformanceMemoryDal(
       dal::PerformanceMemoryDalDependencies& deps) = 0;

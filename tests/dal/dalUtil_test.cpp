@@ -24,7 +24,8 @@ class mockParser : public procParser::Parser {
 };
 
 env::Env::CommandResult output(std::string text, Error err, int* closes) {
-  return {std::make_unique<kelvane::testing::CountedStream>(std::move(text), closes), std::move(err)};
+  return {std::make_unique<kelvane::testing::CountedStream>(std::move(text), closes),
+          std::move(err)};
 }
 
 TEST(GetCommandData, FailedRunIsReturnedUnchangedUnparsedAndClosed) {

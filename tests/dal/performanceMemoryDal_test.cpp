@@ -48,26 +48,28 @@ constexpr int64_t K = 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, MemoryCollector,
-    ::testing::Values(
-        MemoryCase{"WithSwap", Fixture("meminfo-with-swap.txt"), Fixture("vmstat.txt"), 2048 * K,
-                   1024 * K, 1024 * K, 4096 * K, 3072 * K, 1024 * K, 5120 * K, 7 * K, 11 * K},
-        MemoryCase{"NoMemAvailableUsesMemFree", Fixture("meminfo-no-memavailable.txt"),
-                   "pswpout 3\n", 2048 * K, 512 * K, 1536 * K, 0, 0, 0, 1024 * K, 0, 3 * K},
-        MemoryCase{"ZeroMemAvailableUsesMemFree",
-                   "MemTotal: 100 kB\nMemFree: 40 kB\nMemAvailable: 0 kB\n", "", 100 * K, 40 * K,
-                   60 * K, 0, 0, 0, 0, 0, 0},
-        MemoryCase{"UnitsOtherThanTheThreeGiveZero",
-                   "MemTotal: 2 mB\nMemFree: 1 gB\nSwapTotal: 5 kb\nSwapFree: 5 KB\n", "",
-                   2 * K * K, K * K * K, 2 * K * K - K * K * K, 0, 0, 0, 0, 0, 0},
-        MemoryCase{"UnreadableOrMissingFieldsGiveZero",
-                   "MemTotal: lots kB\nMemFree:\nMemAvailable: 12\nSwapTotal: 9 kB\n",
-                   "pswpin x\npswpout\n", 0, 0, 0, 9 * K, 0, 9 * K, 0, 0, 0}),
+    ::testing::Values(MemoryCase{"WithSwap", Fixture("meminfo-with-swap.txt"),
+                                 Fixture("vmstat.txt"), 2048 * K, 1024 * K, 1024 * K, 4096 * K,
+                                 3072 * K, 1024 * K, 5120 * K, 7 * K, 11 * K},
+                      MemoryCase{"NoMemAvailableUsesMemFree",
+                                 Fixture("meminfo-no-memavailable.txt"), "pswpout 3\n", 2048 * K,
+                                 512 * K, 1536 * K, 0, 0, 0, 1024 * K, 0, 3 * K},
+                      MemoryCase{"ZeroMemAvailableUsesMemFree",
+                                 "MemTotal: 100 kB\nMemFree: 40 kB\nMemAvailable: 0 kB\n", "",
+                                 100 * K, 40 * K, 60 * K, 0, 0, 0, 0, 0, 0},
+                      MemoryCase{"UnitsOtherThanTheThreeGiveZero",
+                                 "MemTotal: 2 mB\nMemFree: 1 gB\nSwapTotal: 5 kb\nSwapFree: 5 KB\n",
+                                 "", 2 * K* K, K* K* K, 2 * K* K - K* K* K, 0, 0, 0, 0, 0, 0},
+                      MemoryCase{"UnreadableOrMissingFieldsGiveZero",
+                                 "MemTotal: lots kB\nMemFree:\nMemAvailable: 12\nSwapTotal: 9 kB\n",
+                                 "pswpin x\npswpout\n", 0, 0, 0, 9 * K, 0, 9 * K, 0, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MemoryCollectorFailures, UnopenableSourcesFailTheCall) {
   for (const char* missing : {"/proc/meminfo", "/proc/vmstat"}) {
     FakeDependencies<PerformanceMemoryDalDependencies> deps;
-    if (std::string(missing) != "/proc/meminfo") deps.env->SetFile("/proc/meminfo", "MemTotal: 1 kB\n");
+    if (std::string(missing) != "/proc/meminfo")
+      deps.env->SetFile("/proc/meminfo", "MemTotal: 1 kB\n");
     if (std::string(missing) != "/proc/vmstat") deps.env->SetFile("/proc/vmstat", "pswpin 1\n");
     auto m = PerformanceMemoryDalFactoryImpl{}.GetPerformanceMemoryDal(deps)->GetMemory({});
     ASSERT_FALSE(m) << missing;

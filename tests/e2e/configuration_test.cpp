@@ -83,7 +83,8 @@ TEST(ConfigurationRouteFailures, LeaveTheFileUntouched) {
       {"{\"a\":", "ErrPluginMsgListener"},
       {std::string(20000, '[') + std::string(20000, ']'), "ErrPluginMsgListener"},
       {R"({"pluginPath":"/x"})", "ProcessConfiguration Error : cannot merge"},
-      {R"({"urlSuffix":{"memory":"/new"},"pluginPath":7})", "ProcessConfiguration Error : cannot merge"},
+      {R"({"urlSuffix":{"memory":"/new"},"pluginPath":7})",
+       "ProcessConfiguration Error : cannot merge"},
   };
   for (const auto& c : cases) {
     TempDir dir;

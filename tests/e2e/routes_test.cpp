@@ -48,7 +48,8 @@ TEST_F(Plugin, UnknownPathIsAnswered404WithExactBytes) {
             "X-Request-Id: T-1\r\n"
             "\r\n"
             "ErrInvalidPluginPath");
-  EXPECT_THAT(r.err, HasSubstr("Unable to fetch Data Unable to process Request ErrInvalidPluginPath"));
+  EXPECT_THAT(r.err,
+              HasSubstr("Unable to fetch Data Unable to process Request ErrInvalidPluginPath"));
 }
 
 TEST_F(Plugin, UnreadableRequestsAreAnswered500) {
@@ -118,7 +119,8 @@ TEST_F(Plugin, RepairAnswersTheJsonOfAnEmptyText) {
 
 TEST_F(Plugin, StartsWithAnInfoLineOnStandardError) {
   RunResult r = run(getRequest("/performance/pagingfile"));
-  std::regex line(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ KELVANE kelvane msgl/listener\.cpp:\d+: INFO   Starting KELVANE\n)");
+  std::regex line(
+      R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ KELVANE kelvane msgl/listener\.cpp:\d+: INFO   Starting KELVANE\n)");
   EXPECT_TRUE(std::regex_search(r.err, line)) << r.err;
 }
 

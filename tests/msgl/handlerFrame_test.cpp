@@ -8,8 +8,8 @@
 namespace kelvane::msgl {
 namespace {
 
-using ::testing::HasSubstr;
 using plugin::protocol::HandleResult;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 TEST(HandlerFrame, CrashesBecomeTheRoutesPlainError) {

@@ -46,7 +46,8 @@ class FakeEnv : public env::Env {
   Result<std::string> GetExeDir() override { return std::string("/opt/plugin"); }
   Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
     auto it = files_.find(path);
-    if (it == files_.end()) return Fail(errors::New("open " + path + ": no such file or directory"));
+    if (it == files_.end())
+      return Fail(errors::New("open " + path + ": no such file or directory"));
     std::string content = it->second.front();
     if (it->second.size() > 1) it->second.pop_front();
     return std::unique_ptr<model::ReadCloser>(std::make_unique<model::StringReader>(content));
