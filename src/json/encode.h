@@ -88,8 +88,10 @@ bool isNullGeneric(const nlohmann::json& v);
 template <class T>
 bool isEmpty(const T& v) {
   using D = std::remove_cvref_t<T>;
-  if constexpr (JSONMarshaler<D> || Record<D> || std::is_same_v<D, Time>) {
+  if constexpr (JSONMarshaler<D> || Record<D>) {
     return false;
+  } else if constexpr (std::is_same_v<D, Time>) {
+    return v.IsZero();  // an optional time that was never set is left out like a zero number
   } else if constexpr (std::is_same_v<D, nlohmann::json>) {
     return isNullGeneric(v);
   } else if constexpr (std::is_arithmetic_v<D>) {

@@ -36,15 +36,8 @@ struct Counter {
                  KELVANE_FIELD_OMITEMPTY(Value, "value"))
 };
 
-// Same shape as Counter.
-struct OID {
-  std::string Name;
-  json::List<Instance> Instances;
-  std::shared_ptr<generic::Value> Value;
-  KELVANE_FIELDS(OID, KELVANE_FIELD_OMITEMPTY(Name, "name"),
-                 KELVANE_FIELD_OMITEMPTY(Instances, "instances"),
-                 KELVANE_FIELD_OMITEMPTY(Value, "value"))
-};
+// An OID entry has exactly the shape of a counter.
+using OID = Counter;
 
 struct Object {
   std::string Name;

@@ -294,12 +294,12 @@ struct AllOmitted {
   KELVANE_FIELDS(AllOmitted, KELVANE_FIELD_OMITEMPTY(S, "s"), KELVANE_FIELD_OMITEMPTY(L, "l"))
 };
 
-TEST(Marshal, OmitEmptyLeavesOutEmptyValuesButNeverRecordsOrTimes) {
+TEST(Marshal, OmitEmptyLeavesOutEmptyValuesAndTheZeroTimeButNeverRecords) {
   Omitting e;
   e.L.emplace();  // present but empty counts as empty
   e.M.emplace();
   e.D = -0.0;
-  EXPECT_EQ(compact(e), R"({"rec":{"n":0,"s":""},"t":"0001-01-01T00:00:00Z"})");
+  EXPECT_EQ(compact(e), R"({"rec":{"n":0,"s":""}})");
 
   Omitting f;
   f.S = "s";
@@ -315,10 +315,11 @@ TEST(Marshal, OmitEmptyLeavesOutEmptyValuesButNeverRecordsOrTimes) {
   f.O = 0;  // present, even if zero
   f.P = std::make_shared<Inner>();
   f.G = nlohmann::json::object();
+  f.T.unixSeconds = 0;
   EXPECT_EQ(compact(f),
             R"({"s":"s","i":-1,"u":1,"f":0.5,"d":1e-9,"b":true,"l":[0],"v":[0],"m":{"a":0},)"
             R"("pm":{"b":0},"o":0,"p":{"n":0,"s":""},"g":{},"rec":{"n":0,"s":""},)"
-            R"("t":"0001-01-01T00:00:00Z"})");
+            R"("t":"1970-01-01T00:00:00Z"})");
 
   EXPECT_EQ(marshal(AllOmitted{}), "{}\n");
   EXPECT_EQ(marshal(std::vector<AllOmitted>(1)), "[\n   {}\n]\n");
