@@ -6,7 +6,9 @@
 #
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
-# KELVANE_CONFIG (config/performance_agent_plugin_cfg.json; set it empty to run without one).
+# KELVANE_CONFIG (config/performance_agent_plugin_cfg.json; set it empty to run without one),
+# BENCH_RT=1 to time both sides at real-time priority (needs root) when other work loads the
+# machine: the load then stops landing on whichever side happens to run at the time.
 #
 # hyperfine runs one command's runs back to back, so the two sides take turns in rounds, the order
 # flipping every round; the medians are taken over the runs of all rounds. hyperfine 1.15 cannot
@@ -21,6 +23,14 @@ warmup="${WARMUP:-20}"
 rss_runs="${RSS_RUNS:-10}"
 bin="${KELVANE_BIN:-$root/build/morvath-kelvane}"
 config="${KELVANE_CONFIG-$root/config/performance_agent_plugin_cfg.json}"
+timer=(hyperfine)
+if [ "${BENCH_RT:-0}" = 1 ]; then
+  if chrt -f 10 true 2>/dev/null; then
+    timer=(chrt -f 10 hyperfine)
+  else
+    echo "bench: cannot use real-time priority here, timing at normal priority" >&2
+  fi
+fi
 
 die() {
   echo "bench: $*" >&2
@@ -120,14 +130,15 @@ plugin_rss() {
   max_rss "$work/$route.req" "$bin" "${args[@]}"
 }
 
-# Median over the runs of all rounds for both sides; prints "plugin_ms floor_ms".
+# Median over the runs of all rounds for both sides, and the lowest and highest ratio of the
+# rounds' own medians as a sign of the noise; prints "plugin_ms floor_ms low high".
 compare() {
   local route="$1" pcmd="$2" fcmd="$3" r files=()
   for ((r = 0; r < rounds; r++)); do
     local out="$work/$route.$r.json" first="$pcmd" second="$fcmd" fn="plugin" sn="floor"
     if ((r % 2)); then first="$fcmd" second="$pcmd" fn="floor" sn="plugin"; fi
     echo "bench: $route round $((r + 1))/$rounds" >&2
-    hyperfine --style none --warmup "$warmup" --runs "$runs" \
+    "${timer[@]}" --style none --warmup "$warmup" --runs "$runs" \
       -n "$fn" "$first" -n "$sn" "$second" --export-json "$out" >/dev/null 2>"$work/err" || {
       cat "$work/err" >&2
       return 1
@@ -137,35 +148,41 @@ compare() {
   jq -rs '
     def median: sort | if length % 2 == 1 then .[length / 2 | floor]
                        else (.[length / 2 - 1] + .[length / 2]) / 2 end;
-    [.[].results[]] | group_by(.command) | map({key: .[0].command, value: ([.[].times[]] | median)})
-    | from_entries | "\(.plugin * 1000) \(.floor * 1000)"' "${files[@]}"
+    def medians: map({key: .command, value: (.times | median)}) | from_entries;
+    ([.[].results[]] | group_by(.command) | map({command: .[0].command, times: [.[].times[]]})
+     | medians) as $all
+    | [.[] | .results | medians | .plugin / .floor] as $ratios
+    | "\($all.plugin * 1000) \($all.floor * 1000) \($ratios | min) \($ratios | max)"' "${files[@]}"
 }
 
 routes=("$@")
 [ ${#routes[@]} -gt 0 ] || routes=(memory network storage)
 
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
+layout='%-8s %9s %9s %6s %11s %14s %13s  %s'
 rows=()
 for route in "${routes[@]}"; do
   case "$route" in memory | network | storage) ;; *) die "unknown route $route" ;; esac
   pcmd="$(plugin_cmd "$route")"
   fcmd="$(floor_cmd "$route")"
   status="$(answer_status "$route")"
-  pms="n/a" fms="n/a" ratio="n/a"
+  pms="n/a" fms="n/a" ratio="n/a" spread="n/a"
   if result="$(compare "$route" "$pcmd" "$fcmd")"; then
-    read -r pms fms <<<"$result"
+    read -r pms fms low high <<<"$result"
     ratio="$(awk -v p="$pms" -v f="$fms" 'BEGIN { printf "%.2f", p / f }')"
+    spread="$(printf '%.2f-%.2f' "$low" "$high")"
     pms="$(printf '%.2f' "$pms")"
     fms="$(printf '%.2f' "$fms")"
   fi
-  rows+=("$(printf '%-8s %9s %9s %6s %14s %13s  %s' "$route" "$pms" "$fms" "$ratio" \
+  rows+=("$(printf "$layout" "$route" "$pms" "$fms" "$ratio" "$spread" \
     "$(plugin_rss "$route")" "$(max_rss /dev/null sh -c "$fcmd")" "$status")")
 done
 
 echo
-echo "$(basename "$bin"): median of $((rounds * runs)) runs per side, config: ${config:-none}," \
+echo "$(basename "$bin"): median of $((rounds * runs)) runs per side in $rounds rounds," \
+  "config: ${config:-none}, priority: $([ "${timer[0]}" = chrt ] && echo real-time || echo normal)," \
   "load average before: $load"
-printf '%-8s %9s %9s %6s %14s %13s  %s\n' route "plugin ms" "floor ms" ratio \
-  "plugin RSS KiB" "floor RSS KiB" "plug-in answer"
+printf "$layout\n" route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
+  "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"
 exit 0
