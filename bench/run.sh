@@ -159,7 +159,7 @@ routes=("$@")
 [ ${#routes[@]} -gt 0 ] || routes=(memory network storage)
 
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
-layout='%-8s %9s %9s %6s %11s %14s %13s  %s'
+row() { printf '%-8s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
 for route in "${routes[@]}"; do
   case "$route" in memory | network | storage) ;; *) die "unknown route $route" ;; esac
@@ -174,7 +174,7 @@ for route in "${routes[@]}"; do
     pms="$(printf '%.2f' "$pms")"
     fms="$(printf '%.2f' "$fms")"
   fi
-  rows+=("$(printf "$layout" "$route" "$pms" "$fms" "$ratio" "$spread" \
+  rows+=("$(row "$route" "$pms" "$fms" "$ratio" "$spread" \
     "$(plugin_rss "$route")" "$(max_rss /dev/null sh -c "$fcmd")" "$status")")
 done
 
@@ -182,7 +182,7 @@ echo
 echo "$(basename "$bin"): median of $((rounds * runs)) runs per side in $rounds rounds," \
   "config: ${config:-none}, priority: $([ "${timer[0]}" = chrt ] && echo real-time || echo normal)," \
   "load average before: $load"
-printf "$layout\n" route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
+row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
   "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"
 exit 0
