@@ -15,8 +15,8 @@ Error Create(const Execute& execute) {
   const Metadata& m = GetMetadata().metadata;
   const std::string& name = m.StringFileInfo.Filename;
 
-  CLI::App cli(m.StringFileInfo.Description + "\n" + m.StringFileInfo.Copyright + "\nCompiled: " +
-                   m.CompiledOn.RFC3339(),
+  CLI::App cli(m.StringFileInfo.Description + "\n" + m.StringFileInfo.Copyright +
+                   "\nCompiled: " + m.CompiledOn.RFC3339(),
                name);
   cli.set_help_flag("-h,--help", "show help");
   bool showVersion = false;
@@ -47,7 +47,9 @@ Error Create(const Execute& execute) {
     return nullptr;
   }
   if (*help) {
-    std::cout << cli.help() << std::flush;
+    // The whole program's help, not the help command's own.
+    std::cout << cli.get_formatter()->make_help(&cli, name, CLI::AppFormatMode::Normal)
+              << std::flush;
     return nullptr;
   }
   if (*version) {

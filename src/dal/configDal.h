@@ -2,9 +2,8 @@
 // Access to the plug-in configuration file.
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "dal/dependencies.h"
 #include "model/perfPluginConfig.h"

@@ -43,6 +43,15 @@ class PerformanceDalDependencies : public virtual JSONDependencies,
 class PerformanceMemoryDalDependencies : public virtual env::FactoryEnv,
                                          public virtual ParserDependency {};
 
+class PerformanceProcessorDalDependencies : public virtual env::FactoryEnv,
+                                            public virtual ParserDependency {};
+
+class PerformanceStorageDalDependencies : public virtual env::FactoryEnv,
+                                          public virtual ParserDependency {};
+
+class PerformanceNetworkDalDependencies : public virtual env::FactoryEnv,
+                                          public virtual ParserDependency {};
+
 class PerfCounterCfgDalDependencies : public virtual JSONDependencies,
                                       public virtual env::FactoryEnv {};
 

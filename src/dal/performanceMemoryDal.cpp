@@ -47,8 +47,7 @@ int64_t translateMemory::getDataFromMap(const procParser::Data& meminfo,
   if (it == meminfo.Map.end()) return 0;
   auto value = util::ParseInt64(fieldAt(it->second, 1));
   if (!value) {
-    log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key,
-              value.error());
+    log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key, value.error());
     return 0;
   }
   std::string_view unit = fieldAt(it->second, 2);
@@ -64,8 +63,7 @@ int64_t translateMemory::getSwapDataFromMap(const procParser::Data& vmstat,
   if (it == vmstat.Map.end()) return 0;
   auto value = util::ParseInt64(fieldAt(it->second, 1));
   if (!value) {
-    log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key,
-              value.error());
+    log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key, value.error());
     return 0;
   }
   return *value * 1024;
@@ -92,7 +90,8 @@ model::PerformanceMemory translateMemory::translateMemoryProcToModel(
   return m;
 }
 
-std::shared_ptr<model::PerformanceMemoryDal> PerformanceMemoryDalFactoryImpl::GetPerformanceMemoryDal(
+std::shared_ptr<model::PerformanceMemoryDal>
+PerformanceMemoryDalFactoryImpl::GetPerformanceMemoryDal(
     PerformanceMemoryDalDependencies& deps) const {
   return std::make_shared<performanceMemoryDal>(deps);
 }

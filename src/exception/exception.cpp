@@ -39,8 +39,6 @@ __attribute__((noinline)) kelvane::Error New(std::string code, kelvane::Error in
   return std::make_shared<exceptionImpl>(std::move(code), std::move(inner), Capture(1, 32));
 }
 
-const Exception* As(const kelvane::Error& err) {
-  return dynamic_cast<const Exception*>(err.get());
-}
+const Exception* As(const kelvane::Error& err) { return dynamic_cast<const Exception*>(err.get()); }
 
 }  // namespace kelvane::exception

@@ -35,22 +35,10 @@ namespace detail {
 // and a written value this deep is a cycle.
 inline constexpr int kMaxDepth = 10000;
 
-template <class T>
-struct isVector : std::false_type {};
-template <class T, class A>
-struct isVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct isStringMap : std::false_type {};
-template <class V, class C, class A>
-struct isStringMap<std::map<std::string, V, C, A>> : std::true_type {};
-template <class T>
-struct isOptional : std::false_type {};
-template <class T>
-struct isOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct isSharedPtr : std::false_type {};
-template <class T>
-struct isSharedPtr<std::shared_ptr<T>> : std::true_type {};
+using json::isOptional;
+using json::isSharedPtr;
+using json::isStringMap;
+using json::isVector;
 template <class T>
 inline constexpr bool alwaysFalse = false;
 

@@ -10,10 +10,12 @@
 //                    KELVANE_FIELD(PercentPeakUsage, "percentPeakUsage"))
 //   };
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace kelvane::json {
@@ -41,13 +43,33 @@ constexpr Field<C, M> field(std::string_view name, std::string_view key, M C::*p
 
 // A record: a type with a static fields() giving its field list.
 template <class T>
-concept Record = requires { T::fields(); };
+concept Record = requires {
+  T::fields();
+};
 
 // Calls f(field) for every field of record type T, in order.
 template <Record T, class F>
 constexpr void forEachField(F&& f) {
   std::apply([&](const auto&... fs) { (f(fs), ...); }, T::fields());
 }
+
+// Kinds of value the JSON and text writers tell apart.
+template <class T>
+struct isVector : std::false_type {};
+template <class T, class A>
+struct isVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct isStringMap : std::false_type {};
+template <class V, class C, class A>
+struct isStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class T>
+struct isOptional : std::false_type {};
+template <class T>
+struct isOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct isSharedPtr : std::false_type {};
+template <class T>
+struct isSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 // A list that can be absent (written as null) or present and possibly empty (written as []).
 template <class T>
@@ -62,6 +84,6 @@ using Map = std::optional<std::map<std::string, V>>;
 #define KELVANE_FIELD(Name, key) ::kelvane::json::field(#Name, key, &Self::Name)
 #define KELVANE_FIELD_OMITEMPTY(Name, key) \
   ::kelvane::json::field(#Name, key, &Self::Name, ::kelvane::json::OmitEmpty)
-#define KELVANE_FIELDS(Type, ...)                 \
-  using Self = struct Type;                       \
+#define KELVANE_FIELDS(Type, ...) \
+  using Self = struct Type;       \
   static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); }

@@ -6,6 +6,9 @@
 #include "dal/perfRepair/performanceCounterRepairDal.h"
 #include "dal/performanceDal.h"
 #include "dal/performanceMemoryDal.h"
+#include "dal/performanceNetworkDal.h"
+#include "dal/performanceProcessorDal.h"
+#include "dal/performanceStorageDal.h"
 #include "json/factoryJSON.h"
 #include "msgl/processPerformance.h"
 #include "plugin/protocol/http/serverHTTPFactory.h"
@@ -74,6 +77,30 @@ std::shared_ptr<model::PerformanceMemoryDal> factory::GetPerformanceMemoryDal(
 std::shared_ptr<services::PerformanceMemoryService> factory::GetPerformanceMemoryService(
     services::PerformanceMemoryServiceDependencies& deps) {
   return services::PerformanceMemoryServiceFactoryImpl{}.GetPerformanceMemoryService(deps);
+}
+std::shared_ptr<model::PerformanceNetworkDal> factory::GetPerformanceNetworkDal(
+    dal::PerformanceNetworkDalDependencies& deps) {
+  return dal::PerformanceNetworkDalFactoryImpl{}.GetPerformanceNetworkDal(deps);
+}
+std::shared_ptr<services::PerformanceNetworkService> factory::GetPerformanceNetworkService(
+    services::PerformanceNetworkServiceDependencies& deps) {
+  return services::PerformanceNetworkServiceFactoryImpl{}.GetPerformanceNetworkService(deps);
+}
+std::shared_ptr<model::PerformanceProcessorDal> factory::GetPerformanceProcessorDal(
+    dal::PerformanceProcessorDalDependencies& deps) {
+  return dal::PerformanceProcessorDalFactoryImpl{}.GetPerformanceProcessorDal(deps);
+}
+std::shared_ptr<services::PerformanceProcessorService> factory::GetPerformanceProcessorService(
+    services::PerformanceProcessorServiceDependencies& deps) {
+  return services::PerformanceProcessorServiceFactoryImpl{}.GetPerformanceProcessorService(deps);
+}
+std::shared_ptr<model::PerformanceStorageDal> factory::GetPerformanceStorageDal(
+    dal::PerformanceStorageDalDependencies& deps) {
+  return dal::PerformanceStorageDalFactoryImpl{}.GetPerformanceStorageDal(deps);
+}
+std::shared_ptr<services::PerformanceStorageService> factory::GetPerformanceStorageService(
+    services::PerformanceStorageServiceDependencies& deps) {
+  return services::PerformanceStorageServiceFactoryImpl{}.GetPerformanceStorageService(deps);
 }
 std::shared_ptr<model::ProcessPerformance> factory::GetProcessPerformance(
     msgl::PerformanceServiceDependencies& deps,

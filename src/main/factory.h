@@ -5,7 +5,7 @@
 
 namespace kelvane::main {
 
-class factory final : public msgl::PerformanceServiceDependencies {
+class factory : public msgl::PerformanceServiceDependencies {
  public:
   std::shared_ptr<dal::ConfigDal> GetConfigDal(dal::ConfigDalDependencies& deps) override;
   std::shared_ptr<services::ConfigService> GetConfigService(
@@ -34,6 +34,18 @@ class factory final : public msgl::PerformanceServiceDependencies {
       dal::PerformanceMemoryDalDependencies& deps) override;
   std::shared_ptr<services::PerformanceMemoryService> GetPerformanceMemoryService(
       services::PerformanceMemoryServiceDependencies& deps) override;
+  std::shared_ptr<model::PerformanceNetworkDal> GetPerformanceNetworkDal(
+      dal::PerformanceNetworkDalDependencies& deps) override;
+  std::shared_ptr<services::PerformanceNetworkService> GetPerformanceNetworkService(
+      services::PerformanceNetworkServiceDependencies& deps) override;
+  std::shared_ptr<model::PerformanceProcessorDal> GetPerformanceProcessorDal(
+      dal::PerformanceProcessorDalDependencies& deps) override;
+  std::shared_ptr<services::PerformanceProcessorService> GetPerformanceProcessorService(
+      services::PerformanceProcessorServiceDependencies& deps) override;
+  std::shared_ptr<model::PerformanceStorageDal> GetPerformanceStorageDal(
+      dal::PerformanceStorageDalDependencies& deps) override;
+  std::shared_ptr<services::PerformanceStorageService> GetPerformanceStorageService(
+      services::PerformanceStorageServiceDependencies& deps) override;
   std::shared_ptr<model::ProcessPerformance> GetProcessPerformance(
       msgl::PerformanceServiceDependencies& deps,
       std::shared_ptr<const model::PerfPluginConfig> cfg) override;

@@ -18,8 +18,8 @@ factory dependencies;
 
 Error pluginAction(const std::vector<std::string>&) {
   dependencies.GetServiceInit().SetupOsArgs("performance_agent_plugin_cfg.json",
-                                           "performance_agent_plugin.log", util::ProcessArgs(),
-                                           1, 2);
+                                            "performance_agent_plugin.log", util::ProcessArgs(), 1,
+                                            2);
   auto listener = msgl::PerformanceListenerFactory{}.GetPerformanceListener(dependencies);
   auto result = listener->Process();
   utils::SetTransaction(result.context.TransactionID);
@@ -40,8 +40,8 @@ void run() {
     return;
   }
   if (Error err = app::Create(pluginAction)) {
-    created.log->Error(utils::Transaction(), "Unable to fetch Data", "Unable to process Request %+v",
-                       err);
+    created.log->Error(utils::Transaction(), "Unable to fetch Data",
+                       "Unable to process Request %+v", err);
   }
 }
 

@@ -9,6 +9,9 @@
 #include "model/performanceContext.h"
 #include "model/performanceCounter.h"
 #include "model/performanceMemory.h"
+#include "model/performanceNetwork.h"
+#include "model/performanceProcessor.h"
+#include "model/performanceStorage.h"
 
 namespace kelvane::model {
 
@@ -16,6 +19,27 @@ class PerformanceMemoryDal {
  public:
   virtual ~PerformanceMemoryDal() = default;
   virtual Result<PerformanceMemory> GetMemory(const PerformanceContext& ctx) = 0;
+};
+
+class PerformanceProcessorDal {
+ public:
+  virtual ~PerformanceProcessorDal() = default;
+  // The machine total plus the one core cpu<index>; "InvalidProcessorIndex" when there is none.
+  virtual Result<PerformanceProcessors> GetProcessorByIndex(int32_t index,
+                                                            const PerformanceContext& ctx) = 0;
+  virtual Result<PerformanceProcessors> GetProcessors(const PerformanceContext& ctx) = 0;
+};
+
+class PerformanceStorageDal {
+ public:
+  virtual ~PerformanceStorageDal() = default;
+  virtual Result<PerformanceStorages> GetStorage(const PerformanceContext& ctx) = 0;
+};
+
+class PerformanceNetworkDal {
+ public:
+  virtual ~PerformanceNetworkDal() = default;
+  virtual Result<PerformanceNetwork> GetNetwork(const PerformanceContext& ctx) = 0;
 };
 
 class PerformanceGenericPerfCounterDal {

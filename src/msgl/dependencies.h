@@ -12,12 +12,18 @@
 #include "services/perfCounterService/perfCounterService.h"
 #include "services/perfUtilityService/perfUtilityService.h"
 #include "services/performanceMemoryService.h"
+#include "services/performanceNetworkService.h"
+#include "services/performanceProcessorService.h"
+#include "services/performanceStorageService.h"
 
 namespace kelvane::msgl {
 
 class PerformanceServiceDependencies
     : public virtual services::ConfigServiceDependencies,
       public virtual services::PerformanceMemoryServiceDependencies,
+      public virtual services::PerformanceProcessorServiceDependencies,
+      public virtual services::PerformanceStorageServiceDependencies,
+      public virtual services::PerformanceNetworkServiceDependencies,
       public virtual services::PerformanceGenericPerfCounterServiceDependencies,
       public virtual services::PerformanceCounterToggleServiceDependencies,
       public virtual services::PerformanceCounterRepairServiceDependencies,
@@ -25,6 +31,12 @@ class PerformanceServiceDependencies
  public:
   virtual std::shared_ptr<services::PerformanceMemoryService> GetPerformanceMemoryService(
       services::PerformanceMemoryServiceDependencies& deps) = 0;
+  virtual std::shared_ptr<services::PerformanceProcessorService> GetPerformanceProcessorService(
+      services::PerformanceProcessorServiceDependencies& deps) = 0;
+  virtual std::shared_ptr<services::PerformanceStorageService> GetPerformanceStorageService(
+      services::PerformanceStorageServiceDependencies& deps) = 0;
+  virtual std::shared_ptr<services::PerformanceNetworkService> GetPerformanceNetworkService(
+      services::PerformanceNetworkServiceDependencies& deps) = 0;
   virtual std::shared_ptr<services::PerformanceGenericPerfCounterService>
   GetPerformanceGenericPerfCounterService(
       services::PerformanceGenericPerfCounterServiceDependencies& deps) = 0;
@@ -39,8 +51,7 @@ class PerformanceServiceDependencies
   virtual std::unique_ptr<plugin::protocol::Server> GetServer(model::Reader& in,
                                                               model::Writer& out) = 0;
   virtual std::shared_ptr<model::ProcessPerformance> GetProcessPerformance(
-      PerformanceServiceDependencies& deps,
-      std::shared_ptr<const model::PerfPluginConfig> cfg) = 0;
+      PerformanceServiceDependencies& deps, std::shared_ptr<const model::PerfPluginConfig> cfg) = 0;
 };
 
 }  // namespace kelvane::msgl

@@ -11,7 +11,8 @@ HandleResult processPerformance::ProcessGenericPerformanceCounter(Request& r) {
     auto record = dep_.GetPerformanceGenericPerfCounterService(dep_)->Process(ctx);
     if (!record) return HandleResult{nullptr, record.error()};
     std::string broker = cfg_->BrokerPath("genericPerformanceCounter");
-    if (!*record) return HandleResult{createNilResponseBody(broker, "true", ctx.TransactionID), nullptr};
+    if (!*record)
+      return HandleResult{createNilResponseBody(broker, "true", ctx.TransactionID), nullptr};
     return writeResponse(dep_, **record, broker, "true", ctx.TransactionID);
   });
 }

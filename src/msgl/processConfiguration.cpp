@@ -43,9 +43,9 @@ HandleResult processPerformance::ProcessConfiguration(Request& r) {
     if (!update) return HandleResult{nullptr, listenerError(update.error())};
     if (update->is_null()) *update = nlohmann::json::object();
     if (!update->is_object()) {
-      return HandleResult{nullptr, listenerError(errors::New(
-                                       "configuration update must be a JSON object, not " +
-                                       std::string(update->type_name())))};
+      return HandleResult{
+          nullptr, listenerError(errors::New("configuration update must be a JSON object, not " +
+                                             std::string(update->type_name())))};
     }
     auto service = dep_.GetConfigService(dep_);
     auto current = service->GetPerfPluginConfMap();

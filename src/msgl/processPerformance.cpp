@@ -1,7 +1,9 @@
 #include "msgl/processPerformance.h"
 
-#include "msgl/handlerFrame.h"
-#include "msgl/response.h"
+#include <cstdint>
+
+#include "dal/util/parseInt.h"
+#include "exception/exception.h"
 
 namespace kelvane::msgl {
 
@@ -18,21 +20,54 @@ std::shared_ptr<model::ProcessPerformance> ProcessPerformanceFactoryImpl::GetPro
 }
 
 HandleResult processPerformance::ProcessPagingFile(Request& r) {
-  return handlerFrame("PagingFiles", [&] {
-    auto ctx = contextOf(r);
-    auto record = pf_->GetPagingFiles(ctx);
-    if (!record) return HandleResult{nullptr, record.error()};
-    return writeResponse(dep_, *record, cfg_->BrokerPath("pagingFile"), "true", ctx.TransactionID);
-  });
+  return dataRoute("PagingFiles", "pagingFile", r,
+                   [&](const auto& ctx) { return pf_->GetPagingFiles(ctx); });
 }
 
 HandleResult processPerformance::ProcessMemory(Request& r) {
-  return handlerFrame("Memory", [&] {
-    auto ctx = contextOf(r);
-    auto record = dep_.GetPerformanceMemoryService(dep_)->Process(ctx);
-    if (!record) return HandleResult{nullptr, record.error()};
-    return writeResponse(dep_, *record, cfg_->BrokerPath("memory"), "true", ctx.TransactionID);
+  return dataRoute("Memory", "memory", r, [&](const auto& ctx) {
+    return dep_.GetPerformanceMemoryService(dep_)->Process(ctx);
   });
+}
+
+HandleResult processPerformance::ProcessProcessor(Request& r) {
+  return dataRoute("Processor", "processor", r, [&](const auto& ctx) {
+    return dep_.GetPerformanceProcessorService(dep_)->Process(ctx);
+  });
+}
+
+HandleResult processPerformance::ProcessStorage(Request& r) {
+  return dataRoute("Storage", "storage", r, [&](const auto& ctx) {
+    return dep_.GetPerformanceStorageService(dep_)->Process(ctx);
+  });
+}
+
+HandleResult processPerformance::ProcessNetwork(Request& r) {
+  return dataRoute("Network", "network", r, [&](const auto& ctx) {
+    return dep_.GetPerformanceNetworkService(dep_)->Process(ctx);
+  });
+}
+
+// The core index comes from the path; a value that is not a 32-bit decimal never reaches the
+// service.
+HandleResult processPerformance::ProcessorIndex(Request& r) {
+  return dataRoute("ProcessorIndex", "processor", r,
+                   [&](const auto& ctx) -> Result<model::PerformanceProcessors> {
+                     std::string text;
+                     if (r.PathParams) {
+                       auto it = r.PathParams->find("index");
+                       if (it != r.PathParams->end()) text = it->second;
+                     }
+                     auto index = dal::util::ParseInt64(text);
+                     if (!index || *index < INT32_MIN || *index > INT32_MAX) {
+                       return Fail(exception::New("InvalidProcessorIndex"));
+                     }
+                     auto record = dep_.GetPerformanceProcessorService(dep_)->GetProcessorByIndex(
+                         static_cast<int32_t>(*index), ctx);
+                     if (!record)
+                       return Fail(exception::New("ErrPluginMsgListener", record.error()));
+                     return record;
+                   });
 }
 
 // Routes whose collectors are not part of this build yet answer with a plain error.
@@ -47,11 +82,7 @@ HandleResult notBuilt(std::string_view crashName) {
 HandleResult processPerformance::PerformanceCollection(Request&) {
   return notBuilt("PerformanceCollection");
 }
-HandleResult processPerformance::ProcessNetwork(Request&) { return notBuilt("Network"); }
 HandleResult processPerformance::ProcessProcess(Request&) { return notBuilt("PerfCounterRepair"); }
-HandleResult processPerformance::ProcessProcessor(Request&) { return notBuilt("Processor"); }
-HandleResult processPerformance::ProcessStorage(Request&) { return notBuilt("Storage"); }
-HandleResult processPerformance::ProcessorIndex(Request&) { return notBuilt("ProcessorIndex"); }
 HandleResult processPerformance::RebootData(Request&) { return notBuilt("RebootData"); }
 HandleResult processPerformance::Sensors(Request&) { return notBuilt("Sensors"); }
 HandleResult processPerformance::SmartRaid(Request&) { return notBuilt("Smart Raid"); }

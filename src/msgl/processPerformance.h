@@ -4,6 +4,8 @@
 
 #include "dal/paging/service.h"
 #include "msgl/dependencies.h"
+#include "msgl/handlerFrame.h"
+#include "msgl/response.h"
 #include "runtime/logger/logger.h"
 
 namespace kelvane::msgl {
@@ -35,15 +37,32 @@ class processPerformance final : public model::ProcessPerformance {
   HandleResult TogglePerformanceCounter(Request& r) override;
 
  private:
+  // A route that answers one service record in the 200 envelope with persist text "true".
+  template <class Call>
+  HandleResult dataRoute(std::string_view crashName, const char* brokerKey, Request& r,
+                         Call&& call);
+
   PerformanceServiceDependencies& dep_;
   std::shared_ptr<const model::PerfPluginConfig> cfg_;
   logger::Log& log_;
   std::unique_ptr<dal::paging::Service> pf_;
 };
 
+template <class Call>
+HandleResult processPerformance::dataRoute(std::string_view crashName, const char* brokerKey,
+                                           Request& r, Call&& call) {
+  return handlerFrame(crashName, [&] {
+    auto ctx = contextOf(r);
+    auto record = call(ctx);
+    if (!record) return HandleResult{nullptr, record.error()};
+    return writeResponse(dep_, *record, cfg_->BrokerPath(brokerKey), "true", ctx.TransactionID);
+  });
+}
+
 struct ProcessPerformanceFactoryImpl {
   std::shared_ptr<model::ProcessPerformance> GetProcessPerformance(
-      PerformanceServiceDependencies& dep, std::shared_ptr<const model::PerfPluginConfig> cfg) const;
+      PerformanceServiceDependencies& dep,
+      std::shared_ptr<const model::PerfPluginConfig> cfg) const;
 };
 
 }  // namespace kelvane::msgl

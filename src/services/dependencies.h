@@ -13,11 +13,31 @@ class ConfigServiceDependencies : public virtual dal::ConfigDalDependencies {
   virtual std::shared_ptr<dal::ConfigDal> GetConfigDal(dal::ConfigDalDependencies& deps) = 0;
 };
 
-class PerformanceMemoryServiceDependencies
-    : public virtual dal::PerformanceMemoryDalDependencies {
+class PerformanceMemoryServiceDependencies : public virtual dal::PerformanceMemoryDalDependencies {
  public:
   virtual std::shared_ptr<model::PerformanceMemoryDal> GetPerformanceMemoryDal(
       dal::PerformanceMemoryDalDependencies& deps) = 0;
+};
+
+class PerformanceProcessorServiceDependencies
+    : public virtual dal::PerformanceProcessorDalDependencies {
+ public:
+  virtual std::shared_ptr<model::PerformanceProcessorDal> GetPerformanceProcessorDal(
+      dal::PerformanceProcessorDalDependencies& deps) = 0;
+};
+
+class PerformanceStorageServiceDependencies
+    : public virtual dal::PerformanceStorageDalDependencies {
+ public:
+  virtual std::shared_ptr<model::PerformanceStorageDal> GetPerformanceStorageDal(
+      dal::PerformanceStorageDalDependencies& deps) = 0;
+};
+
+class PerformanceNetworkServiceDependencies
+    : public virtual dal::PerformanceNetworkDalDependencies {
+ public:
+  virtual std::shared_ptr<model::PerformanceNetworkDal> GetPerformanceNetworkDal(
+      dal::PerformanceNetworkDalDependencies& deps) = 0;
 };
 
 class PerfCounterCfgServiceDependencies : public virtual dal::PerfCounterCfgDalDependencies {

@@ -5,49 +5,18 @@
 
 #include "env/command.h"
 #include "env/env.h"
+#include "support/envDoubles.h"
 
 namespace kelvane::dal {
 namespace {
 
+using kelvane::testing::MockEnvFactory;
 using procParser::Config;
 using procParser::Data;
-using testing::_;
-using testing::ByMove;
-using testing::ElementsAre;
-using testing::Return;
-
-// Captured output that counts how often it is closed.
-class capturedOutput final : public model::ReadCloser {
- public:
-  capturedOutput(std::string text, int* closes) : text_(std::move(text)), closes_(closes) {}
-  Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
-  Error Close() override {
-    ++*closes_;
-    return nullptr;
-  }
-
- private:
-  model::StringReader text_;
-  int* closes_;
-};
-
-class mockEnv : public env::Env {
- public:
-  MOCK_METHOD(Result<std::string>, ExecuteBash, (const std::string&), (override));
-  MOCK_METHOD(CommandResult, GetCommandReader,
-              (const std::string&, const std::vector<std::string>&), (override));
-  MOCK_METHOD(Result<std::unique_ptr<model::ReadCloser>>, GetDirectoryFileCount,
-              (const std::string&, const std::vector<std::vector<std::string>>&), (override));
-  MOCK_METHOD(Result<std::string>, GetExeDir, (), (override));
-  MOCK_METHOD(Result<std::unique_ptr<model::ReadCloser>>, GetFileReader, (const std::string&),
-              (override));
-};
-
-class fakeFactory final : public env::FactoryEnv {
- public:
-  std::shared_ptr<env::Env> GetEnv() override { return env; }
-  std::shared_ptr<mockEnv> env = std::make_shared<mockEnv>();
-};
+using ::testing::_;
+using ::testing::ByMove;
+using ::testing::ElementsAre;
+using ::testing::Return;
 
 class mockParser : public procParser::Parser {
  public:
@@ -55,11 +24,12 @@ class mockParser : public procParser::Parser {
 };
 
 env::Env::CommandResult output(std::string text, Error err, int* closes) {
-  return {std::make_unique<capturedOutput>(std::move(text), closes), std::move(err)};
+  return {std::make_unique<kelvane::testing::CountedStream>(std::move(text), closes),
+          std::move(err)};
 }
 
 TEST(GetCommandData, FailedRunIsReturnedUnchangedUnparsedAndClosed) {
-  fakeFactory f;
+  MockEnvFactory f;
   mockParser p;
   int closes = 0;
   Error runErr = errors::New("lsblk: not permitted\n");
@@ -73,7 +43,7 @@ TEST(GetCommandData, FailedRunIsReturnedUnchangedUnparsedAndClosed) {
 }
 
 TEST(GetCommandData, ParsesTheOutputAndClosesOnce) {
-  fakeFactory f;
+  MockEnvFactory f;
   auto p = procParser::ParserFactoryImpl().GetParser();
   int closes = 0;
   EXPECT_CALL(*f.env, GetCommandReader("df", _))
@@ -85,7 +55,7 @@ TEST(GetCommandData, ParsesTheOutputAndClosesOnce) {
 }
 
 TEST(GetCommandData, ParseErrorIsReturnedUnchangedAfterClosing) {
-  fakeFactory f;
+  MockEnvFactory f;
   mockParser p;
   int closes = 0;
   Error parseErr = errors::New("index out of range");

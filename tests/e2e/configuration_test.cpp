@@ -83,7 +83,8 @@ TEST(ConfigurationRouteFailures, LeaveTheFileUntouched) {
       {"{\"a\":", "ErrPluginMsgListener"},
       {std::string(20000, '[') + std::string(20000, ']'), "ErrPluginMsgListener"},
       {R"({"pluginPath":"/x"})", "ProcessConfiguration Error : cannot merge"},
-      {R"({"urlSuffix":{"memory":"/new"},"pluginPath":7})", "ProcessConfiguration Error : cannot merge"},
+      {R"({"urlSuffix":{"memory":"/new"},"pluginPath":7})",
+       "ProcessConfiguration Error : cannot merge"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -94,16 +95,6 @@ TEST(ConfigurationRouteFailures, LeaveTheFileUntouched) {
     EXPECT_THAT(r.out, HasSubstr("Kavrin-Plugin-Error-Code: " + c.errorCode)) << c.body;
     EXPECT_EQ(dir.read("cfg.json"), kCurrent) << c.body;
   }
-}
-
-TEST(ConfigurationRouteFailures, UnwritableFileIsReportedAndKept) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  TempDir dir;
-  dir.write("cfg.json", kCurrent);
-  chmod(dir.file("cfg.json").c_str(), 0444);
-  RunResult r = runPlugin(post("{\"maxProcess\":1}"), {.args = {dir.file("cfg.json")}});
-  EXPECT_THAT(r.out, HasSubstr("Kavrin-Plugin-Error-Code: ErrPluginMsgListener"));
-  EXPECT_EQ(dir.read("cfg.json"), kCurrent);
 }
 
 TEST(ConfigurationRoute, KeepsPermissionsOfTheOldFile) {

@@ -16,8 +16,9 @@ class GenericCounter : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy_file(KELVANE_BINARY, dir.file("plugin"));
-    dir.write("cfg.json", R"({"pluginPath":{"genericPerformanceCounter":"/generic"},)"
-                          R"("urlSuffix":{"genericPerformanceCounter":"/gen"},"logLevel":"debug"})");
+    dir.write("cfg.json",
+              R"({"pluginPath":{"genericPerformanceCounter":"/generic"},)"
+              R"("urlSuffix":{"genericPerformanceCounter":"/gen"},"logLevel":"debug"})");
   }
   RunResult run() {
     return runPlugin(getRequest("/generic", "g"),
@@ -29,7 +30,8 @@ class GenericCounter : public ::testing::Test {
 TEST_F(GenericCounter, AnswersNoContentWhenTheFileReads) {
   for (const std::string& content :
        {std::string("{}"),
-        std::string(R"({"performancePaths":[{"type":"t","path":{"object":"o","counter":"c"}}]})")}) {
+        std::string(
+            R"({"performancePaths":[{"type":"t","path":{"object":"o","counter":"c"}}]})")}) {
     dir.write("performance_perf_counter_cfg.json", content);
     RunResult r = run();
     EXPECT_EQ(r.status, 0);
@@ -46,9 +48,8 @@ TEST_F(GenericCounter, FailsWithTheReadError) {
   struct Case {
     const char* content;  // null: no file
     const char* code;
-  } cases[] = {{nullptr, "JSONFileNotFound"},
-               {"[1]", "JSONFailedToDeserialize"},
-               {"", "JSONInvalidStream"}};
+  } cases[] = {
+      {nullptr, "JSONFileNotFound"}, {"[1]", "JSONFailedToDeserialize"}, {"", "JSONInvalidStream"}};
   for (const auto& c : cases) {
     std::filesystem::remove(dir.file("performance_perf_counter_cfg.json"));
     if (c.content) dir.write("performance_perf_counter_cfg.json", c.content);

@@ -48,7 +48,8 @@ TEST_F(Plugin, UnknownPathIsAnswered404WithExactBytes) {
             "X-Request-Id: T-1\r\n"
             "\r\n"
             "ErrInvalidPluginPath");
-  EXPECT_THAT(r.err, HasSubstr("Unable to fetch Data Unable to process Request ErrInvalidPluginPath"));
+  EXPECT_THAT(r.err,
+              HasSubstr("Unable to fetch Data Unable to process Request ErrInvalidPluginPath"));
 }
 
 TEST_F(Plugin, UnreadableRequestsAreAnswered500) {
@@ -116,14 +117,10 @@ TEST_F(Plugin, RepairAnswersTheJsonOfAnEmptyText) {
             "\"\"\n");
 }
 
-TEST_F(Plugin, RouteWithoutCollectorYetFailsCleanly) {
-  RunResult r = run(getRequest("/performance/processor/3", "p"));
-  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 500 Internal Server Error\r\n"));
-}
-
 TEST_F(Plugin, StartsWithAnInfoLineOnStandardError) {
   RunResult r = run(getRequest("/performance/pagingfile"));
-  std::regex line(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ KELVANE kelvane msgl/listener\.cpp:\d+: INFO   Starting KELVANE\n)");
+  std::regex line(
+      R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ KELVANE kelvane msgl/listener\.cpp:\d+: INFO   Starting KELVANE\n)");
   EXPECT_TRUE(std::regex_search(r.err, line)) << r.err;
 }
 
@@ -158,6 +155,15 @@ TEST(PluginVersion, PrintsCompactMetadata) {
         R"re("build_sha":"[0-9a-f]*","compiled_on":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ",)re"
         R"re("running_since":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?(Z|[+-]\d\d:\d\d)"\}$)re");
     EXPECT_TRUE(std::regex_match(r.out, form)) << r.out;
+  }
+}
+
+TEST(PluginCommandLine, HelpCommandAndFlagListTheVersionCommand) {
+  for (const char* arg : {"help", "h", "-h", "--help"}) {
+    RunResult r = runPlugin("", {.args = {arg}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr("Version")) << arg;
+    EXPECT_THAT(r.out, HasSubstr("Binary Version Information")) << arg;
   }
 }
 

@@ -8,7 +8,9 @@
 namespace kelvane::exception {
 namespace {
 
-__attribute__((noinline)) Error makeInService(Error inner) { return New("ErrPluginService", inner); }
+__attribute__((noinline)) Error makeInService(Error inner) {
+  return New("ErrPluginService", inner);
+}
 
 TEST(Exception, ErrorIsTheCodeAlone) {
   Error e = New("ErrPluginService", errors::New("x"));

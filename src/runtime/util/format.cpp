@@ -13,11 +13,21 @@ void formatText(std::string& out, std::string_view s, Verb verb) {
   out += '"';
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
@@ -65,11 +75,19 @@ void formatError(std::string& out, const Error& e, Verb verb) {
     return;
   }
   switch (verb) {
-    case Verb::s: out += e->Format('s', false); break;
-    case Verb::plusV: out += e->Format('v', true); break;
+    case Verb::s:
+      out += e->Format('s', false);
+      break;
+    case Verb::plusV:
+      out += e->Format('v', true);
+      break;
     case Verb::v:
-    case Verb::sharpV: out += e->Format('v', false); break;
-    case Verb::d: out += e->Error(); break;
+    case Verb::sharpV:
+      out += e->Format('v', false);
+      break;
+    case Verb::d:
+      out += e->Error();
+      break;
   }
 }
 
@@ -107,9 +125,15 @@ std::string vformat(std::string_view format, std::span<const Arg> args) {
     }
     Verb verb;
     switch (verbChar) {
-      case 's': verb = Verb::s; break;
-      case 'd': verb = Verb::d; break;
-      case 'v': verb = plus ? Verb::plusV : sharp ? Verb::sharpV : Verb::v; break;
+      case 's':
+        verb = Verb::s;
+        break;
+      case 'd':
+        verb = Verb::d;
+        break;
+      case 'v':
+        verb = plus ? Verb::plusV : sharp ? Verb::sharpV : Verb::v;
+        break;
       default:
         out += "%!";
         out += verbChar;

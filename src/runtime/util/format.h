@@ -32,24 +32,15 @@ template <class T>
 void formatValue(std::string& out, const T& v, Verb verb);
 
 namespace detail {
-template <class T>
-struct isVector : std::false_type {};
-template <class T, class A>
-struct isVector<std::vector<T, A>> : std::true_type {};
+using json::isOptional;
+using json::isSharedPtr;
+using json::isVector;
 template <class T>
 struct isMap : std::false_type {};
 template <class K, class V, class C, class A>
 struct isMap<std::map<K, V, C, A>> : std::true_type {};
 template <class K, class V, class H, class E, class A>
 struct isMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
-template <class T>
-struct isOptional : std::false_type {};
-template <class T>
-struct isOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct isSharedPtr : std::false_type {};
-template <class T>
-struct isSharedPtr<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 concept HasString = requires(const T& t) {
   { t.String() } -> std::convertible_to<std::string>;

@@ -18,8 +18,7 @@ class perfCounterCfgServiceImpl final : public PerfCounterCfgService {
   PerfCounterCfgServiceDependencies& factory_;
 };
 
-class performanceGenericPerfCounterServiceImpl final
-    : public PerformanceGenericPerfCounterService {
+class performanceGenericPerfCounterServiceImpl final : public PerformanceGenericPerfCounterService {
  public:
   explicit performanceGenericPerfCounterServiceImpl(
       PerformanceGenericPerfCounterServiceDependencies& factory)

@@ -5,15 +5,17 @@
 
 #include "env/command.h"
 #include "env/env.h"
+#include "support/envDoubles.h"
 
 namespace kelvane::dal::util {
 namespace {
 
+using kelvane::testing::MockEnvFactory;
 using procParser::Config;
 using procParser::Data;
-using testing::_;
-using testing::ByMove;
-using testing::Return;
+using ::testing::_;
+using ::testing::ByMove;
+using ::testing::Return;
 
 class closeCounter final : public model::ReadCloser {
  public:
@@ -28,24 +30,6 @@ class closeCounter final : public model::ReadCloser {
   int* closes_;
 };
 
-class mockEnv : public env::Env {
- public:
-  MOCK_METHOD(Result<std::string>, ExecuteBash, (const std::string&), (override));
-  MOCK_METHOD(CommandResult, GetCommandReader,
-              (const std::string&, const std::vector<std::string>&), (override));
-  MOCK_METHOD(Result<std::unique_ptr<model::ReadCloser>>, GetDirectoryFileCount,
-              (const std::string&, const std::vector<std::vector<std::string>>&), (override));
-  MOCK_METHOD(Result<std::string>, GetExeDir, (), (override));
-  MOCK_METHOD(Result<std::unique_ptr<model::ReadCloser>>, GetFileReader, (const std::string&),
-              (override));
-};
-
-class fakeFactory final : public env::FactoryEnv {
- public:
-  std::shared_ptr<env::Env> GetEnv() override { return env; }
-  std::shared_ptr<mockEnv> env = std::make_shared<mockEnv>();
-};
-
 class mockParser : public procParser::Parser {
  public:
   MOCK_METHOD(Result<Data>, Parse, (const Config&, model::Reader&), (override));
@@ -56,7 +40,7 @@ Result<std::unique_ptr<model::ReadCloser>> opened(int* closes) {
 }
 
 TEST(GetFileData, OpenErrorIsReturnedUnchangedAndNothingIsParsed) {
-  fakeFactory f;
+  MockEnvFactory f;
   mockParser p;
   Error openErr = errors::New("open /proc/meminfo: no such file or directory");
   EXPECT_CALL(*f.env, GetFileReader("/proc/meminfo")).WillOnce(Return(ByMove(Fail(openErr))));
@@ -67,7 +51,7 @@ TEST(GetFileData, OpenErrorIsReturnedUnchangedAndNothingIsParsed) {
 }
 
 TEST(GetFileData, ParsesWithTheGivenConfigAndClosesOnce) {
-  fakeFactory f;
+  MockEnvFactory f;
   mockParser p;
   int closes = 0;
   EXPECT_CALL(*f.env, GetFileReader("/proc/vmstat")).WillOnce(Return(ByMove(opened(&closes))));
@@ -86,7 +70,7 @@ TEST(GetFileData, ParsesWithTheGivenConfigAndClosesOnce) {
 }
 
 TEST(GetFileData, ParseErrorIsReturnedUnchangedAfterClosing) {
-  fakeFactory f;
+  MockEnvFactory f;
   mockParser p;
   int closes = 0;
   Error parseErr = errors::New("index out of range");
@@ -99,7 +83,7 @@ TEST(GetFileData, ParseErrorIsReturnedUnchangedAfterClosing) {
 }
 
 TEST(GetFileData, StreamIsClosedWhenTheParseFaults) {
-  fakeFactory f;
+  MockEnvFactory f;
   mockParser p;
   int closes = 0;
   EXPECT_CALL(*f.env, GetFileReader(_)).WillOnce(Return(ByMove(opened(&closes))));

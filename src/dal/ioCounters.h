@@ -1,0 +1,42 @@
+#pragma once
+// Interface counters as the kernel keeps them in <HOST_PROC or /proc>/net/dev.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exception/error.h"
+
+namespace kelvane::dal {
+
+struct IOCountersStat {
+  std::string Name;
+  uint64_t BytesSent{};
+  uint64_t BytesRecv{};
+  uint64_t PacketsSent{};
+  uint64_t PacketsRecv{};
+  uint64_t Errin{};
+  uint64_t Errout{};
+  uint64_t Dropin{};
+  uint64_t Dropout{};
+  uint64_t Fifoin{};
+  uint64_t Fifoout{};
+
+  friend bool operator==(const IOCountersStat&, const IOCountersStat&) = default;
+};
+
+// The entries read, in file order, and why the reading stopped early (null when it did not).
+// On an error the entries are those read before the faulty line.
+struct IOCountersResult {
+  std::vector<IOCountersStat> Stats;
+  Error Err;
+};
+
+// The counter file of the host: HOST_PROC (or /proc when unset or empty) joined with net/dev.
+std::string netDevPath();
+
+// Per interface when pernic is set, else a single entry "all" with the sums of the byte,
+// packet, error and drop counters.
+IOCountersResult IOCounters(bool pernic);
+IOCountersResult IOCountersByFile(bool pernic, const std::string& path);
+
+}  // namespace kelvane::dal

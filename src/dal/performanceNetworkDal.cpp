@@ -1,0 +1,100 @@
+#include "dal/performanceNetworkDal.h"
+
+#include <net/if.h>
+
+#include "dal/dalNetwrokUtility.h"
+#include "dal/dalUtil.h"
+#include "dal/ioCounters.h"
+#include "dal/recordDefaults.h"
+#include "dal/util/parseInt.h"
+#include "env/fileReader.h"
+#include "exception/exception.h"
+#include "utils/transaction.h"
+
+namespace kelvane::dal {
+namespace {
+
+const procParser::Config kCommandConfig{procParser::ModeKeyValue, false, 0, ""};
+
+// Names come from a counter file that HOST_PROC may point anywhere; one that is not a plain
+// directory entry must not steer the /sys path elsewhere.
+bool safeEntryName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+int32_t interfaceIndex(const std::string& name) {
+  // A name with a NUL would be cut short and resolve some other interface.
+  if (name.find('\0') != std::string::npos) return 0;
+  return static_cast<int32_t>(if_nametoindex(name.c_str()));
+}
+
+}  // namespace
+
+int64_t readTxQueueLength(const std::string& name, const std::string& sysClassNet) {
+  if (!safeEntryName(name)) return 0;
+  auto file = env::openFile(sysClassNet + "/" + name + "/tx_queue_len");
+  if (!file) return 0;
+  auto text = model::ReadAll(**file);
+  (void)(*file)->Close();
+  if (!text) return 0;
+  std::string_view value = *text;
+  while (!value.empty() && (value.front() == '\n' || value.front() == '\r')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
+  auto length = util::ParseInt64(value);
+  return length ? *length : 0;
+}
+
+model::PerformanceNetwork getNetworkCounters(const std::string& sysClassNet) {
+  model::PerformanceNetwork record = startNetworkRecord(json::Time::NowUTC());
+  IOCountersResult counters = IOCounters(true);
+  if (counters.Err) return record;
+  for (const IOCountersStat& stat : counters.Stats) {
+    model::PerformanceNetworkInterface iface;
+    iface.CreateTimeUTC = json::Time::NowUTC();
+    iface.CreatedBy = kCreatedBy;
+    iface.Type = "performanceNetworkInterface";
+    iface.Index = interfaceIndex(stat.Name);
+    iface.Name = stat.Name;
+    // Cumulative since boot, as the kernel counts them.
+    iface.ReceivedBytes = static_cast<int64_t>(stat.BytesRecv);
+    iface.TransmittedBytes = static_cast<int64_t>(stat.BytesSent);
+    iface.TXQueueLength = readTxQueueLength(stat.Name, sysClassNet);
+    record.Interface->push_back(std::move(iface));
+  }
+  return record;
+}
+
+performanceNetworkDalLinux::performanceNetworkDalLinux(PerformanceNetworkDalDependencies& factory,
+                                                       countersSource counters)
+    : factory_(factory), log_(logger::Get()), getNetworkCounters_(std::move(counters)) {}
+
+Result<model::PerformanceNetwork> performanceNetworkDalLinux::GetNetwork(
+    const model::PerformanceContext&) {
+  model::PerformanceNetwork record = getNetworkCounters_();
+  if (record.Interface && !record.Interface->empty()) return record;
+  log_.Debug(utils::Transaction(), "No interface counters read, falling back to ifconfig and ss");
+  return fromCommands();
+}
+
+Result<model::PerformanceNetwork> performanceNetworkDalLinux::fromCommands() {
+  auto parser = factory_.GetParser();
+  dalNetwrokUtility utility;
+  auto ifconfig = getCommandData(factory_, *parser, kCommandConfig, "ifconfig", {"-a"});
+  if (!ifconfig) {
+    return Fail(exception::New("Error in executing command(ifconfig -a) ", ifconfig.error()));
+  }
+  interfaceTable interfaces = utility.parseIfConfigData(*ifconfig);
+  auto ss = getCommandData(factory_, *parser, kCommandConfig, "ss", {"-autn"});
+  if (!ss) return Fail(exception::New("Error in executing command(ss -autn) ", ss.error()));
+  queueTable queues = utility.parseSSData(*ss);
+  return utility.translateNetworkCommandToModel(json::Time::NowUTC(), interfaces, queues);
+}
+
+std::shared_ptr<model::PerformanceNetworkDal>
+PerformanceNetworkDalFactoryImpl::GetPerformanceNetworkDal(
+    PerformanceNetworkDalDependencies& deps) const {
+  return std::make_shared<performanceNetworkDalLinux>(deps);
+}
+
+}  // namespace kelvane::dal

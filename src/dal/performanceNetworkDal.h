@@ -1,0 +1,46 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dal/dependencies.h"
+#include "model/collectors.h"
+#include "runtime/logger/logger.h"
+
+namespace kelvane::dal {
+
+struct PerformanceNetworkDalFactoryImpl {
+  std::shared_ptr<model::PerformanceNetworkDal> GetPerformanceNetworkDal(
+      PerformanceNetworkDalDependencies& deps) const;
+};
+
+inline constexpr const char* kSysClassNet = "/sys/class/net";
+
+// The interface's transmit-queue length from <sysClassNet>/<name>/tx_queue_len; 0 when the
+// file is missing or unreadable, or when the name could lead outside that directory.
+int64_t readTxQueueLength(const std::string& name, const std::string& sysClassNet = kSysClassNet);
+
+// The network record from the counter file, interfaces in file order; without interfaces when
+// the file cannot be read or holds a malformed counter.
+model::PerformanceNetwork getNetworkCounters(const std::string& sysClassNet = kSysClassNet);
+
+class performanceNetworkDalLinux final : public model::PerformanceNetworkDal {
+ public:
+  using countersSource = std::function<model::PerformanceNetwork()>;
+
+  explicit performanceNetworkDalLinux(
+      PerformanceNetworkDalDependencies& factory,
+      countersSource counters = [] { return dal::getNetworkCounters(); });
+
+  // The counter file's interfaces, or, when it yields none, those of ifconfig and ss.
+  Result<model::PerformanceNetwork> GetNetwork(const model::PerformanceContext& ctx) override;
+
+ private:
+  Result<model::PerformanceNetwork> fromCommands();
+
+  PerformanceNetworkDalDependencies& factory_;
+  logger::Log& log_;
+  countersSource getNetworkCounters_;
+};
+
+}  // namespace kelvane::dal

@@ -1,0 +1,71 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dal/dependencies.h"
+#include "model/collectors.h"
+#include "procParser/parser.h"
+
+namespace kelvane::dal {
+
+// Waits out the sampling window; tests hand in one that returns at once.
+using Sleeper = std::function<void(std::chrono::nanoseconds)>;
+
+// The sleeper the routes use: blocks the calling thread.
+void SleepFor(std::chrono::nanoseconds d);
+
+struct PerformanceProcessorDalFactoryImpl {
+  Sleeper Sleep = SleepFor;
+  std::shared_ptr<model::PerformanceProcessorDal> GetPerformanceProcessorDal(
+      PerformanceProcessorDalDependencies& deps) const;
+};
+
+// One processor line of one /proc/stat reading, in ticks.
+struct rawCPUSample {
+  std::string name;
+  uint64_t user{};
+  uint64_t nice{};
+  uint64_t system{};
+  uint64_t idle{};
+  uint64_t iowait{};
+  uint64_t irq{};
+  uint64_t softIrq{};
+  uint64_t steal{};
+  uint64_t guest{};
+  // guest_nice and whatever a later kernel appends after it, summed.
+  uint64_t extra{};
+  // Every counter of the line.
+  uint64_t total{};
+};
+
+// One processor line over the window, in percent of that line's ticks.
+struct instanceValue {
+  double perCPUUsage{};
+  double perUser{};
+  double perNice{};
+  double perSystem{};
+  double perIdle{};
+  double perIowait{};
+  double perIrq{};
+  double perSoftIrq{};
+  double perSteal{};
+  double perGuest{};
+  std::string instanceName;
+};
+
+// The processor lines at the top of a parsed /proc/stat.
+std::vector<rawCPUSample> getRawProcessorStat(const procParser::Data& stat);
+rawCPUSample parseCPUFields(const procParser::Line& line);
+
+// The shares of every line of the first reading that the second reading has too.
+std::vector<instanceValue> calculateProcessorStat(const std::vector<rawCPUSample>& first,
+                                                  const std::vector<rawCPUSample>& second);
+
+model::PerformanceProcessors convertProcessorDataToAPIModel(
+    const std::vector<instanceValue>& instances);
+
+}  // namespace kelvane::dal

@@ -1,0 +1,137 @@
+#include "dal/configDal.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "json/factoryJSON.h"
+#include "support/fakeEnv.h"
+
+namespace kelvane::dal {
+namespace {
+
+class fixedServiceInit final : public clar::ServiceInit {
+ public:
+  explicit fixedServiceInit(std::string path) : path_(std::move(path)) {}
+  std::string GetConfigPath() const override { return path_; }
+  std::string GetExecutablePath() const override { return "."; }
+  std::string GetLogFilePath() const override { return ""; }
+  void SetupOsArgs(const std::string&, const std::string&, const std::vector<std::string>&, int,
+                   int) override {}
+
+ private:
+  std::string path_;
+};
+
+class deps final : public ConfigDalDependencies {
+ public:
+  explicit deps(std::string path) : init_(std::move(path)) {}
+  std::shared_ptr<json::DeserializerJSON> GetDeserializerJSON() override {
+    return json::FactoryJSONImpl{}.GetDeserializerJSON();
+  }
+  std::shared_ptr<json::SerializerJSON> GetSerializerJSON() override {
+    return json::FactoryJSONImpl{}.GetSerializerJSON();
+  }
+  std::shared_ptr<env::Env> GetEnv() override { return std::make_shared<testing::FakeEnv>(); }
+  clar::ServiceInit& GetServiceInit() override { return init_; }
+
+ private:
+  fixedServiceInit init_;
+};
+
+class ConfigFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("kelvane-cfg-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    path = (dir / "cfg.json").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void write(const std::string& text) { std::ofstream(path) << text; }
+  std::shared_ptr<ConfigDal> dal() {
+    d = std::make_unique<deps>(path);
+    return ConfigDalFactoryImpl{}.GetConfigDal(*d);
+  }
+  std::filesystem::path dir;
+  std::string path;
+  std::unique_ptr<deps> d;
+};
+
+TEST_F(ConfigFile, ReadsKeysWithoutRegardToCaseAndLevelWords) {
+  write(R"({"PLUGINPATH":{"Memory":"/m","pagingfile":"/p"},"maxprocess":-3,"logLevel":"debug",)"
+        R"("MaxLogFileSizeInMB":4294967297,"PerformanceCounter":{"a":["x","y"]},"unknown":1})");
+  auto cfg = dal()->GetPerfPluginConf();
+  ASSERT_TRUE(cfg) << cfg.error()->Error();
+  EXPECT_EQ(cfg->PluginPath.Memory, "/m");
+  EXPECT_EQ(cfg->PluginPath.PagingFile, "/p");
+  EXPECT_EQ(cfg->MaxProcess, -3);
+  EXPECT_EQ(cfg->LogLevel, logger::LogLevel::DEBUG);
+  EXPECT_EQ(cfg->MaxLogFileSizeInMB, 4294967297);
+  ASSERT_TRUE(cfg->PerformanceCounterOperation);
+  EXPECT_EQ(cfg->PerformanceCounterOperation->at("a"), (std::vector<std::string>{"x", "y"}));
+  EXPECT_FALSE(cfg->URLSuffix);
+}
+
+TEST_F(ConfigFile, FailuresCarryTheReadersCode) {
+  struct Case {
+    const char* content;  // null: no file
+    const char* code;
+  } cases[] = {{nullptr, "JSONFileNotFound"},
+               {"", "JSONInvalidStream"},
+               {R"({"pluginPath": 7})", "JSONFailedToDeserialize"},
+               {R"({"maxProcess": 1.5})", "JSONFailedToDeserialize"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(path);
+    if (c.content) write(c.content);
+    auto cfg = dal()->GetPerfPluginConf();
+    ASSERT_FALSE(cfg) << (c.content ? c.content : "(none)");
+    EXPECT_EQ(cfg.error()->Error(), c.code);
+  }
+}
+
+TEST_F(ConfigFile, WritesSortedMembersAndReplacesTheFileWhole) {
+  write("{\"b\": 1}");
+  chmod(path.c_str(), 0600);
+  ConfigMap content{{"b", 2.0}, {"a", nlohmann::json::object({{"x", "<y>"}})}};
+  ASSERT_EQ(dal()->SetPerfPluginMap(content), nullptr);
+  std::ifstream in(path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "{\n   \"a\": {\n      \"x\": \"\\u003cy\\u003e\"\n   },\n   \"b\": 2\n}\n");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  auto back = dal()->GetPerfPluginConfMap();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, content);
+}
+
+TEST_F(ConfigFile, WriteThroughASymlinkKeepsTheLink) {
+  std::string real = (dir / "real.json").string();
+  std::ofstream(real) << "{}";
+  std::filesystem::create_symlink(real, path);
+  ASSERT_EQ(dal()->SetPerfPluginMap({{"k", "v"}}), nullptr);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  std::ifstream in(real);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "{\n   \"k\": \"v\"\n}\n");
+}
+
+TEST_F(ConfigFile, UnwritableDirectoryFailsWithCreateErrorAndKeepsTheFile) {
+  write("{\"keep\": true}");
+  std::string file = path;
+  // A path under a regular file can never be opened.
+  path = file + "/inside.json";
+  Error err = dal()->SetPerfPluginMap({{"k", "v"}});
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(err->Error(), "ErrJSONFileCreateError");
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "{\"keep\": true}");
+}
+
+}  // namespace
+}  // namespace kelvane::dal
