@@ -111,8 +111,9 @@ answer_status() {
   "$bin" "${args[@]}" <"$work/$route.req" 2>/dev/null | head -n1 | tr -d '\r' | cut -d' ' -f2-
 }
 
-# Largest peak resident set (KiB) over a few runs, each fed the request afresh. The plug-in runs
-# under time itself; the floor through sh, whose own footprint then counts as one of its processes.
+# Largest peak resident set (KiB) over a few runs, each fed the request afresh. The figure is that
+# of the largest process of the tree: for a route that runs commands (storage) it may be a command's.
+# The plug-in runs under time itself; the floor through sh, which then counts as one of its processes.
 max_rss() {
   local input="$1" peak=0 kib i
   shift
