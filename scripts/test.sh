@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian machine, builds and runs every test.
+# Sets everything up on a fresh Debian machine, builds and runs every test. With CI=true (or
+# KELVANE_SANITIZE=1) the suite runs a second time on an address- and undefined-behaviour-
+# sanitized build, the end-to-end runs of the binary included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j2 </dev/null
+
+if [ "${KELVANE_SANITIZE:-}" = 1 ] || [ "${CI:-}" = true ]; then
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANE_STATIC=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1" 1>&2
+  cmake --build build-sanitize 1>&2
+  ctest --test-dir build-sanitize --output-on-failure -j2 </dev/null
+fi
