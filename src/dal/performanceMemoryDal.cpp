@@ -20,13 +20,13 @@ class performanceMemoryDal final : public model::PerformanceMemoryDal {
     auto parser = factory_.GetParser();
     auto meminfo = util::DalUtil::GetFileData(factory_, *parser, kMeminfo, "/proc/meminfo");
     if (!meminfo) return Fail(meminfo.error());
-    auto vmstat = GetSwapRate();
+    auto vmstat = GetSwapRate(*parser);
     if (!vmstat) return Fail(vmstat.error());
     return translateMemory{log_}.translateMemoryProcToModel(*meminfo, *vmstat);
   }
 
-  Result<procParser::Data> GetSwapRate() {
-    return util::DalUtil::GetFileData(factory_, *factory_.GetParser(), kVmstat, "/proc/vmstat");
+  Result<procParser::Data> GetSwapRate(procParser::Parser& parser) {
+    return util::DalUtil::GetFileData(factory_, parser, kVmstat, "/proc/vmstat");
   }
 
  private:
@@ -41,32 +41,32 @@ std::string_view fieldAt(const procParser::Line& line, size_t i) {
 
 }  // namespace
 
-int64_t translateMemory::getDataFromMap(const procParser::Data& meminfo,
-                                        const std::string& key) const {
-  auto it = meminfo.Map.find(key);
-  if (it == meminfo.Map.end()) return 0;
+std::optional<translateMemory::reading> translateMemory::readField(const procParser::Data& data,
+                                                                   const std::string& key) const {
+  auto it = data.Map.find(key);
+  if (it == data.Map.end()) return std::nullopt;
   auto value = util::ParseInt64(fieldAt(it->second, 1));
   if (!value) {
     log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key, value.error());
-    return 0;
+    return std::nullopt;
   }
-  std::string_view unit = fieldAt(it->second, 2);
-  if (unit == "kB") return *value * 1024;
-  if (unit == "mB") return *value * 1048576;
-  if (unit == "gB") return *value * 1073741824;
+  return reading{*value, fieldAt(it->second, 2)};
+}
+
+int64_t translateMemory::getDataFromMap(const procParser::Data& meminfo,
+                                        const std::string& key) const {
+  auto r = readField(meminfo, key);
+  if (!r) return 0;
+  if (r->unit == "kB") return r->value * 1024;
+  if (r->unit == "mB") return r->value * 1048576;
+  if (r->unit == "gB") return r->value * 1073741824;
   return 0;
 }
 
 int64_t translateMemory::getSwapDataFromMap(const procParser::Data& vmstat,
                                             const std::string& key) const {
-  auto it = vmstat.Map.find(key);
-  if (it == vmstat.Map.end()) return 0;
-  auto value = util::ParseInt64(fieldAt(it->second, 1));
-  if (!value) {
-    log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key, value.error());
-    return 0;
-  }
-  return *value * 1024;
+  auto r = readField(vmstat, key);
+  return r ? r->value * 1024 : 0;
 }
 
 model::PerformanceMemory translateMemory::translateMemoryProcToModel(

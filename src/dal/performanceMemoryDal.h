@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "dal/dependencies.h"
 #include "model/collectors.h"
@@ -20,6 +22,14 @@ struct translateMemory {
                                                       const procParser::Data& vmstat) const;
   int64_t getDataFromMap(const procParser::Data& meminfo, const std::string& key) const;
   int64_t getSwapDataFromMap(const procParser::Data& vmstat, const std::string& key) const;
+
+  // Field 1 of the line under key as a number, with the unit in field 2; nothing when the key
+  // is missing or the number unreadable (the latter with a Debug line).
+  struct reading {
+    int64_t value;
+    std::string_view unit;
+  };
+  std::optional<reading> readField(const procParser::Data& data, const std::string& key) const;
 };
 
 }  // namespace kelvane::dal

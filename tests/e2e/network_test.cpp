@@ -95,8 +95,7 @@ class Network : public ::testing::Test {
   }
   // A fake tool in dir/bin that prints a fixture.
   void fakeTool(const std::string& name, const std::string& fixtureName) {
-    dir.write("bin/" + name, "#!/bin/sh\nexec /bin/cat '" + fixture(fixtureName) + "'\n");
-    std::filesystem::permissions(dir.file("bin/" + name), std::filesystem::perms::owner_all);
+    dir.writeExecutable("bin/" + name, "#!/bin/sh\nexec /bin/cat '" + fixture(fixtureName) + "'\n");
   }
   RunResult run(std::map<std::string, std::string> env) {
     RunResult r = runPlugin(getRequest("/performance/network", "n1"),

@@ -84,6 +84,13 @@ void TempDir::write(const std::string& name, const std::string& content) const {
   std::ofstream(file(name), std::ios::binary) << content;
 }
 
+void TempDir::writeExecutable(const std::string& name, const std::string& script) const {
+  write(name, script);
+  std::filesystem::permissions(file(name), std::filesystem::perms::owner_all |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_exec);
+}
+
 std::string TempDir::read(const std::string& name) const {
   std::ifstream in(file(name), std::ios::binary);
   std::stringstream s;

@@ -29,6 +29,8 @@ class TempDir {
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   void write(const std::string& name, const std::string& content) const;
+  // Writes a script that can be run, e.g. a fake tool put first on PATH.
+  void writeExecutable(const std::string& name, const std::string& script) const;
   std::string read(const std::string& name) const;
 
  private:

@@ -36,12 +36,12 @@ class ProcessorRoutes : public ::testing::Test {
               R"({"pluginPath": {"processorIndex": "/performance/processor/{index}"}})");
     // A listing of six processes, given only for the arguments the collector passes.
     mkdir(dir.file("bin").c_str(), 0755);
-    dir.write("bin/ps", std::string("#!/bin/sh\n"
+    dir.writeExecutable("bin/ps",
+                        std::string("#!/bin/sh\n"
                                     "[ \"$*\" = \"-A --no-headers\" ] || { echo \"args: $*\" >&2; "
                                     "exit 2; }\n"
                                     "exec cat '") +
                             KELVANE_FIXTURES + "/ps-A-no-headers.txt'\n");
-    chmod(dir.file("bin/ps").c_str(), 0755);
   }
   RunResult run(const std::string& path, const std::string& id) {
     RunResult r = runPlugin(getRequest(path, id),

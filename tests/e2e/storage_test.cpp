@@ -76,8 +76,7 @@ class StorageRoute : public ::testing::Test {
     install("free", kFree);
   }
   void install(const std::string& tool, const std::string& script) {
-    dir.write(tool, script);
-    ASSERT_EQ(chmod(dir.file(tool).c_str(), 0755), 0);
+    dir.writeExecutable(tool, script);
   }
   RunResult run() {
     RunResult r = runPlugin(getRequest("/performance/storage", "st-1"),
