@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libboost-dev libboost-stacktrace-dev nlohmann-json3-dev libre2-dev libcli11-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  hyperfine jq time clang-format
+  hyperfine jq time clang-format ccache
 )
 missing=()
 for p in "${packages[@]}"; do
