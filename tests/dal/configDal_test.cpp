@@ -1,5 +1,6 @@
 #include "dal/configDal.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,7 +145,7 @@ TEST_F(ConfigFile, UnwritableDirectoryFailsWithCreateErrorAndKeepsTheFile) {
 // the write at its first kilobyte. The child process keeps the limit away from the test runner.
 TEST_F(ConfigFile, FailedWriteReturnsTheErrorAndLeavesOnlyTheOriginalFile) {
   write("{\"keep\": true}");
-  ConfigMap content{{"k", std::string(64 * 1024, 'x')}};
+  ConfigMap content{{"k", std::string(4096, 'x')}};
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   pid_t pid = ::fork();
@@ -168,7 +169,7 @@ TEST_F(ConfigFile, FailedWriteReturnsTheErrorAndLeavesOnlyTheOriginalFile) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-  EXPECT_NE(reported.find(std::strerror(EFBIG)), std::string::npos) << reported;
+  EXPECT_THAT(reported, ::testing::HasSubstr(std::strerror(EFBIG)));
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     left.push_back(e.path().filename().string());
