@@ -17,7 +17,7 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string fixture(const std::string& name) { return std::string(KELVANE_FIXTURES) + "/" + name; }
+
 
 // Every time stamp must be UTC; the values themselves differ from run to run.
 std::string maskTimes(const std::string& body) {
