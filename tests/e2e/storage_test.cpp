@@ -47,6 +47,19 @@ const Machine kMachines[] = {
       {"dm-0", "df-mapper-root.txt"}},
      {"sda2"},
      "storage-answer-two-disks-lvm.http"},
+    {"TwoVirtioDisks",
+     "diskstats-virtio.txt",
+     "lsblk-type-columns-virtio.txt",
+     "lsblk-kname-fstype-virtio.txt",
+     {{"sr0", "df-device-node-devtmpfs.txt"},
+      {"vda", "df-device-node-devtmpfs.txt"},
+      {"vda1", "df-vda1-root.txt"},
+      {"vda14", "df-device-node-devtmpfs.txt"},
+      {"vda15", "df-vda15-efi.txt"},
+      {"vdb", "df-device-node-devtmpfs.txt"},
+      {"vdb1", "df-vdb1-data.txt"}},
+     {"vda14"},
+     "storage-answer-virtio.http"},
 };
 
 class StorageRoute : public ::testing::Test {
