@@ -32,6 +32,10 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe");
   }
+  // Made before forking: a readings server may be running beside this thread.
+  std::vector<char*> cargv;
+  for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  cargv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
@@ -39,9 +43,6 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
     dup2(err[1], 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> cargv;
-    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
     execvp(cargv[0], cargv.data());
     _exit(127);
   }
@@ -125,14 +126,19 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
 
 std::optional<std::string> privateNamespacesUnavailable(bool network) {
   static const auto check = [](bool withNetwork) -> std::optional<std::string> {
-    if (geteuid() != 0) return "private mount namespaces need root";
+    if (geteuid() != 0)
+      return "needs root: fixture files are laid over real paths in a private mount namespace";
+    // What a run does first: a namespace of its own and a mount in it.
+    TempDir target;
     std::vector<std::string> argv{"unshare", "-m"};
     if (withNetwork) argv.push_back("-n");
-    argv.insert(argv.end(), {"--", "true"});
+    argv.insert(argv.end(), {"--", "mount", "-t", "tmpfs", "kelvane-e2e", target.path()});
     RunResult r = spawn(argv, {}, "", "");
     if (r.status != 0) {
-      return "unshare " + std::string(withNetwork ? "-m -n" : "-m") + " fails here (status " +
-             std::to_string(r.status) + "): " + r.err;
+      std::string command;
+      for (const auto& a : argv) command += (command.empty() ? "" : " ") + a;
+      return "no private namespaces here: " + command + " ends with status " +
+             std::to_string(r.status) + (r.err.empty() ? "" : ": " + r.err);
     }
     return std::nullopt;
   };

@@ -98,6 +98,13 @@ TEST_F(PrivateMounts, SuccessiveReadingsEndWithTheLastOne) {
   EXPECT_EQ(r.out, "first\nsecond\nsecond\n");
 }
 
+TEST_F(PrivateMounts, ReadingsNobodyTakesDoNotHoldTheRunUp) {
+  dir.write("a", "first\n");
+  RunResult r = runShell("echo done", {.readings = {{"/proc/stat", {dir.file("a")}}}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "done\n");
+}
+
 TEST_F(PrivateMounts, PrivateNetworkHasOnlyLoopback) {
   if (auto why = privateNamespacesUnavailable(true)) GTEST_SKIP() << *why;
   RunResult r =
