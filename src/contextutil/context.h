@@ -6,17 +6,18 @@
 
 namespace kelvane::contextutil {
 
-// The identifiers of a request, carried by a context.
+// The identifiers of a request, carried by a context. Every field has its initialiser, so a
+// designated initialiser names only the identifiers at hand.
 struct contextData {
-  std::string PartnerID;
-  std::string UserID;
-  std::string CompanyID;
-  std::string SiteID;
-  std::string EndpointID;
-  std::string AgentID;
-  std::string ClientID;
-  std::string TransactionID;
-  std::string RequestID;
+  std::string PartnerID{};
+  std::string UserID{};
+  std::string CompanyID{};
+  std::string SiteID{};
+  std::string EndpointID{};
+  std::string AgentID{};
+  std::string ClientID{};
+  std::string TransactionID{};
+  std::string RequestID{};
 };
 
 // An immutable context; copies share what they carry. The default context carries nothing.

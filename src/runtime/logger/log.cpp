@@ -13,7 +13,7 @@ struct caller {
   std::string resolved;        // else the file named by the stack walk; empty: unknown
   int line = 0;
 
-  std::string_view file() const { return site ? site : resolved; }
+  std::string_view file() const { return site ? std::string_view(site) : resolved; }
 };
 
 // The caller `steps` levels out of the call site. Inlined into the emitting frame: frame 0 of the

@@ -153,9 +153,8 @@ class Log {
   // Writes a caller-built event whatever the configured level. A text line carries the event and
   // the resource of ctx as standard JSON, under the event's own level; a JSON line carries the
   // event stamped with the current time, and passes the record writer's threshold at info.
-  [[gnu::always_inline]] void LogEvent(
-      const contextutil::Context& ctx, const logger::Event& event,
-      const std::source_location& loc = std::source_location::current()) {
+  [[gnu::always_inline]] void LogEvent(const contextutil::Context& ctx, const logger::Event& event,
+                                       std::source_location loc = std::source_location::current()) {
     emitEvent(loc, ctx, event);
   }
 
