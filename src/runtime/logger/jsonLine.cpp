@@ -1,6 +1,7 @@
 #include "runtime/logger/jsonLine.h"
 
 #include <charconv>
+#include <optional>
 
 #include "runtime/logger/textLine.h"
 
