@@ -8,8 +8,8 @@ namespace kelvane::logger {
 namespace {
 
 std::mutex memoryMu;
-std::shared_ptr<model::Writer>& memoryOutput() {
-  static auto* w = new std::shared_ptr<model::Writer>();
+std::shared_ptr<utils::Writer>& memoryOutput() {
+  static auto* w = new std::shared_ptr<utils::Writer>();
   return *w;
 }
 
@@ -27,7 +27,7 @@ RecordLevel ToRecordLevel(const LogLevel& level) {
   return RecordLevel::Info;
 }
 
-recordWriter::recordWriter(std::shared_ptr<model::Writer> output, RecordLevel threshold,
+recordWriter::recordWriter(std::shared_ptr<utils::Writer> output, RecordLevel threshold,
                            bool throttled)
     : output_(std::move(output)), threshold_(threshold), throttled_(throttled) {}
 
@@ -54,8 +54,8 @@ void recordWriter::Write(std::string_view line) {
 
 Result<std::shared_ptr<recordWriter>> NewRecordWriter(const Destination& destination,
                                                       const LogLevel& configured,
-                                                      std::shared_ptr<model::Writer> file) {
-  std::shared_ptr<model::Writer> output;
+                                                      std::shared_ptr<utils::Writer> file) {
+  std::shared_ptr<utils::Writer> output;
   if (destination == Destination::FILE) {
     output = std::move(file);
   } else if (destination == Destination::STDOUT) {
@@ -73,7 +73,7 @@ Result<std::shared_ptr<recordWriter>> NewRecordWriter(const Destination& destina
                                         destination != Destination::FILE);
 }
 
-void SetMemoryOutput(std::shared_ptr<model::Writer> output) {
+void SetMemoryOutput(std::shared_ptr<utils::Writer> output) {
   std::lock_guard lock(memoryMu);
   memoryOutput() = std::move(output);
 }

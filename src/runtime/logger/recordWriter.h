@@ -8,8 +8,8 @@
 
 #include "exception/error.h"
 #include "json/time.h"
-#include "model/stream.h"
 #include "runtime/logger/logLevel.h"
+#include "utils/stream.h"
 
 namespace kelvane::logger {
 
@@ -27,7 +27,7 @@ class recordWriter {
   static constexpr int64_t kFirst = 100;
   static constexpr int64_t kThereafter = 100;
 
-  recordWriter(std::shared_ptr<model::Writer> output, RecordLevel threshold, bool throttled);
+  recordWriter(std::shared_ptr<utils::Writer> output, RecordLevel threshold, bool throttled);
 
   // Whether a line at level, written at now, goes out. Only lines at or above the threshold
   // count towards the throttle. A level's window opens with its first line after the previous
@@ -42,7 +42,7 @@ class recordWriter {
     int64_t count = 0;
   };
 
-  std::shared_ptr<model::Writer> output_;
+  std::shared_ptr<utils::Writer> output_;
   RecordLevel threshold_;
   bool throttled_;
   std::mutex mu_;
@@ -54,10 +54,10 @@ class recordWriter {
 // configured level. MEMORY fails unless the hosting program has provided a memory output.
 Result<std::shared_ptr<recordWriter>> NewRecordWriter(const Destination& destination,
                                                       const LogLevel& configured,
-                                                      std::shared_ptr<model::Writer> file);
+                                                      std::shared_ptr<utils::Writer> file);
 
 // Provides the output named "memory://" that the MEMORY destination's JSON lines go to; null
 // takes it away again. Record writers already built keep the output they were built with.
-void SetMemoryOutput(std::shared_ptr<model::Writer> output);
+void SetMemoryOutput(std::shared_ptr<utils::Writer> output);
 
 }  // namespace kelvane::logger

@@ -204,7 +204,7 @@ TEST(JSONLine, DataAttachedByAnOption) {
 }
 
 // Letters of the lines written: T race, D ebug, I nfo, W arn, E rror, F atal, and V for an event.
-std::string writtenJSON(Log& log, model::StringWriter& out) {
+std::string writtenJSON(Log& log, utils::StringWriter& out) {
   out.text.clear();
   log.Trace("t", "m");
   log.Debug("t", "m");
@@ -251,7 +251,7 @@ TEST(JSONLine, UpdateRebuildsTheRecordWriterAndSetWriterLeavesIt) {
   text.log->Info("T", "as text");
   ASSERT_EQ(linesOf(text.out->text).size(), 1u);
 
-  auto json = std::make_shared<model::StringWriter>();
+  auto json = std::make_shared<utils::StringWriter>();
   SetMemoryOutput(json);
   c.Destination = Destination::MEMORY;
   c.LogFormat = kFormatJSON;

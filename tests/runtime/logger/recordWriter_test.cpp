@@ -119,7 +119,7 @@ TEST(Throttling, EventsCountAsInfo) {
 TEST(RecordWriter, MemoryOutputOnlyWhenTheHostProvidesOne) {
   SetMemoryOutput(nullptr);
   EXPECT_FALSE(NewRecordWriter(Destination::MEMORY, LogLevel::INFO, nullptr).has_value());
-  auto memory = std::make_shared<model::StringWriter>();
+  auto memory = std::make_shared<utils::StringWriter>();
   SetMemoryOutput(memory);
   auto w = NewRecordWriter(Destination::MEMORY, LogLevel::INFO, nullptr);
   SetMemoryOutput(nullptr);
@@ -143,7 +143,7 @@ TEST(RecordWriter, MemoryOutputOnlyWhenTheHostProvidesOne) {
 }
 
 // A writer whose every write fails.
-class failingWriter final : public model::Writer {
+class failingWriter final : public utils::Writer {
  public:
   kelvane::Error Write(std::string_view) override { return errors::New("disk full"); }
 };

@@ -68,7 +68,7 @@ inline captured captureJSON(Config c) {
   c.Destination = Destination::MEMORY;
   c.LogFormat = kFormatJSON;
   if (c.ServiceName.empty()) c.ServiceName = "svc";
-  captured cap{nullptr, std::make_shared<model::StringWriter>()};
+  captured cap{nullptr, std::make_shared<utils::StringWriter>()};
   SetMemoryOutput(cap.out);
   CreateResult r = Create(c);
   SetMemoryOutput(nullptr);
