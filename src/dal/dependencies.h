@@ -52,6 +52,8 @@ class PerformanceStorageDalDependencies : public virtual env::FactoryEnv,
 class PerformanceNetworkDalDependencies : public virtual env::FactoryEnv,
                                           public virtual ParserDependency {};
 
+class SmartDataDalDependencies : public virtual env::FactoryEnv, public virtual ParserDependency {};
+
 class PerfCounterCfgDalDependencies : public virtual JSONDependencies,
                                       public virtual env::FactoryEnv {};
 
