@@ -44,8 +44,7 @@ using PerformanceMemoryDalDependencies = CollectorDependencies;
 using PerformanceProcessorDalDependencies = CollectorDependencies;
 using PerformanceStorageDalDependencies = CollectorDependencies;
 using PerformanceNetworkDalDependencies = CollectorDependencies;
-
-class SmartDataDalDependencies : public virtual env::FactoryEnv, public virtual ParserDependency {};
+using SmartDataDalDependencies = CollectorDependencies;
 
 class PerfCounterCfgDalDependencies : public virtual JSONDependencies,
                                       public virtual env::FactoryEnv {};

@@ -90,12 +90,9 @@ chipData getChipData(const SensorsChip& chip, std::string name) {
 }
 
 Result<SensorsOutput> readSensorsOutput(env::Env& env) {
-  auto run = env.GetCommandReader("sensors", {});
-  if (run.err) return Fail(errors::New("lm-sensors missing"));
-  auto text = model::ReadAll(*run.stream);
-  run.stream->Close();
-  if (!text) return Fail(errors::New("lm-sensors missing"));
-  return parseSensorsOutput(std::move(*text));
+  env::CommandOutput out = env.RunCommand("sensors", {});
+  if (out.Err) return Fail(errors::New("lm-sensors missing"));
+  return parseSensorsOutput(std::move(out.Stdout));
 }
 
 Result<std::shared_ptr<model::Sensors>> SensorsDataCatalog::GetData() {
