@@ -77,7 +77,7 @@ TEST_P(HardwareHealthRoute, DataUnderItsOwnKeyNothingUnderSmartRaid) {
     return;
   }
   ASSERT_TRUE(resp.Body);
-  auto body = model::ReadAll(*resp.Body);
+  auto body = utils::ReadAll(*resp.Body);
   ASSERT_TRUE(body);
   EXPECT_THAT(*body, HasSubstr(c.bodyHas));
   EXPECT_THAT(*body, Not(HasSubstr("\xEF\xBF\xBD")));

@@ -40,7 +40,7 @@ Result<std::string> readWhole(env::Env& env, const std::string& path) {
   auto stream = env.GetFileReader(path);
   if (!stream) return Fail(stream.error());
   streamCloser closer(**stream);
-  return model::ReadAll(**stream);
+  return utils::ReadAll(**stream);
 }
 
 std::chrono::year_month_day dateOf(const json::Time& t) {
