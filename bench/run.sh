@@ -2,7 +2,12 @@
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
 #
-#   bench/run.sh [memory] [network] [storage]      (default: all three)
+#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid]      (default: all)
+#
+# Routes that run tools are timed against running the same tools. Where this machine lacks what
+# such a route reads, both sides see fixture data instead: a `sensors` that prints a fixture
+# output when the real one is missing or finds no chip, and (as root, in a private mount
+# namespace) a fixture /proc/mdstat when the kernel has no software-RAID support.
 #
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
@@ -58,11 +63,54 @@ build_binary() {
   cmake --build "$root/build" --target morvath-kelvane >/dev/null || die "build failed"
 }
 
+routes=("$@")
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid)
+for route in "${routes[@]}"; do
+  case "$route" in memory | network | storage | sensors | softwareraid) ;; *) die "unknown route $route" ;; esac
+done
+wants() {
+  local r
+  for r in "${routes[@]}"; do [ "$r" = "$1" ] && return 0; done
+  return 1
+}
+
+# Without software-RAID support there is no /proc/mdstat to lay a fixture over: run the whole
+# benchmark again in a mount namespace of its own, where /proc is shadowed (see below).
+if wants softwareraid && [ ! -e /proc/mdstat ] && [ -z "${KELVANE_BENCH_NS:-}" ]; then
+  if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+    KELVANE_BENCH_NS=1 exec unshare -m --propagation private "$BASH" "${BASH_SOURCE[0]}" "${routes[@]}"
+  fi
+  echo "bench: no /proc/mdstat and no private mount namespace: softwareraid answers 204" >&2
+fi
+
 need_tools
 build_binary
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'umount -R -l "$work/proc" 2>/dev/null; rm -rf "$work"' EXIT
+fixtures="$root/tests/fixtures"
+stand_ins=()
+
+# /proc becomes a tmpfs of links into the real /proc (kept live under $work/proc: /proc/self
+# still leads to the reader itself) plus a fixture mdstat.
+if [ -n "${KELVANE_BENCH_NS:-}" ]; then
+  mkdir "$work/proc"
+  mount --rbind /proc "$work/proc" && mount -t tmpfs bench-proc /proc ||
+    die "cannot shadow /proc"
+  for entry in "$work/proc"/*; do ln -s "$entry" "/proc/${entry##*/}"; done
+  cp "$fixtures/mdstat-mirror-bitmap.txt" /proc/mdstat
+  stand_ins+=("/proc/mdstat: mdstat-mirror-bitmap.txt")
+fi
+
+# A stand-in tool prints its fixture through one exec of tail, about what a small tool costs.
+if wants sensors && ! sensors >/dev/null 2>&1; then
+  mkdir -p "$work/bin"
+  { echo '#!/usr/bin/tail -n+2'; cat "$fixtures/sensors-coretemp-nct6775-acpitz.txt"; } \
+    >"$work/bin/sensors"
+  chmod +x "$work/bin/sensors"
+  export PATH="$work/bin:$PATH"
+  stand_ins+=("sensors: sensors-coretemp-nct6775-acpitz.txt")
+fi
 
 q() { printf '%q' "$1"; }
 
@@ -99,6 +147,9 @@ floor_cmd() {
       done < <(lsblk -nl -o KNAME,MOUNTPOINT 2>/dev/null)
       body+="; lsblk -nl -o KNAME,FSTYPE; cat /proc/diskstats"
       ;;
+    sensors) body="sensors" ;;
+    # The shell reads the file itself; the tool the route must run is the up-time one-liner.
+    softwareraid) body="read -rd '' _ < /proc/mdstat; bash -c 'uptime -p'" ;;
   esac
   # A df of an unmounted device node may fail; the floor's status is that of its last command.
   echo "{ $body; } < $(q "$req") > /dev/null 2> /dev/null"
@@ -156,14 +207,10 @@ compare() {
     | "\($all.plugin * 1000) \($all.floor * 1000) \($ratios | min) \($ratios | max)"' "${files[@]}"
 }
 
-routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage)
-
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
-row() { printf '%-8s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
+row() { printf '%-12s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
 for route in "${routes[@]}"; do
-  case "$route" in memory | network | storage) ;; *) die "unknown route $route" ;; esac
   pcmd="$(plugin_cmd "$route")"
   fcmd="$(floor_cmd "$route")"
   status="$(answer_status "$route")"
@@ -186,4 +233,5 @@ echo "$(basename "$bin"): median of $((rounds * runs)) runs per side in $rounds 
 row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
   "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"
+[ ${#stand_ins[@]} -eq 0 ] || printf 'fixture stand-in: %s\n' "${stand_ins[@]}"
 exit 0
