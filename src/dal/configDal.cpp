@@ -10,6 +10,7 @@
 
 #include "exception/exception.h"
 #include "exception/osError.h"
+#include "json/decode.h"
 #include "utils/writeAll.h"
 
 namespace kelvane::dal {

@@ -2,7 +2,7 @@
 // Access to the plug-in configuration file.
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "dal/dependencies.h"

@@ -7,6 +7,7 @@
 
 #include "exception/exception.h"
 #include "exception/osError.h"
+#include "json/decode.h"
 
 namespace kelvane::json {
 namespace {

@@ -2,15 +2,20 @@
 // Reading JSON from files, strings and streams into typed targets, each failure an exception
 // with a code of its own.
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "exception/error.h"
-#include "json/decode.h"
 #include "utils/stream.h"
 
 namespace kelvane::json {
+
+// Defined in json/decode.h, which a source that reads into a record includes: the document type
+// stays out of every other source.
+template <class T>
+Error UnmarshalExact(const nlohmann::json& doc, T& target);
 
 // A reference to anything the reader can fill; a null pointer is an absent target.
 class Target {

@@ -1,6 +1,7 @@
 #include "services/configService.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "exception/exception.h"
 #include "runtime/logger/logger.h"

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "exception/exception.h"
+#include "json/decode.h"
 #include "json/factoryJSON.h"
 
 namespace kelvane::json {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "exception/exception.h"
+#include "json/decode.h"
 #include "json/factoryJSON.h"
 
 namespace kelvane::json {

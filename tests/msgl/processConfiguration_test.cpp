@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "exception/exception.h"
 #include "main/factory.h"
 #include "msgl/processPerformance.h"

@@ -1,5 +1,7 @@
 #include "dal/perfCounter/perfCounterDal.h"
 
+#include "json/decode.h"
+
 namespace kelvane::dal::perfCounter {
 namespace {
 
