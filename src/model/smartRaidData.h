@@ -48,8 +48,7 @@ struct SMARTRaidDeviceData {
   SMARTValues UdmaCrcErrorCount;
   KELVANE_FIELDS(SMARTRaidDeviceData, KELVANE_FIELD(DeviceType, "deviceType"),
                  KELVANE_FIELD(DeviceName, "deviceName"),
-                 KELVANE_FIELD(SerialNumber, "serialNumber"),
-                 KELVANE_FIELD(ErrorCode, "errorCode"),
+                 KELVANE_FIELD(SerialNumber, "serialNumber"), KELVANE_FIELD(ErrorCode, "errorCode"),
                  KELVANE_FIELD(ErrorMessage, "errorMessage"), KELVANE_FIELD(Status, "status"),
                  KELVANE_FIELD(Protocol, "protocol"),
                  KELVANE_FIELD(SMARTAvailable, "smartAvailable"),

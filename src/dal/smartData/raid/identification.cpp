@@ -49,8 +49,7 @@ std::string checkProtocol(const procParser::Data& data) {
   for (const auto& line : data.Lines) {
     if (line.Values.empty()) continue;
     std::string_view named = protocolIn(line.Values[0]);
-    if (named.empty() && line.Values.size() >= 2 &&
-        upper(line.Values[0]) == "TRANSPORT PROTOCOL") {
+    if (named.empty() && line.Values.size() >= 2 && upper(line.Values[0]) == "TRANSPORT PROTOCOL") {
       named = protocolIn(line.Values[1]);
     }
     if (!named.empty()) protocol = named;

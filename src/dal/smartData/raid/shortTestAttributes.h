@@ -1,7 +1,7 @@
 #pragma once
 // Every attribute row of a drive's table, for the short self-test answer.
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "json/fields.h"
 #include "model/smartRaidShortTestData.h"
