@@ -90,10 +90,6 @@ HandleResult ProcessPerformance::PerformanceCollection(Request&, const routeRow&
 HandleResult ProcessPerformance::ProcessProcess(Request&, const routeRow&) { return notBuilt(); }
 HandleResult ProcessPerformance::RebootData(Request&, const routeRow&) { return notBuilt(); }
 HandleResult ProcessPerformance::Sensors(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::SmartRaid(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::SmartRaidShortTest(Request&, const routeRow&) {
-  return notBuilt();
-}
 HandleResult ProcessPerformance::SoftwareRaid(Request&, const routeRow&) { return notBuilt(); }
 
 }  // namespace kelvane::msgl

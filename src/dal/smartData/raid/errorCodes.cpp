@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, errorMapping>, 9> exitCodes{{
@@ -34,4 +34,4 @@ errorMapping lookupErrorCode(std::string_view text) {
   return {"UNKNOWN", "Unknown error code"};
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

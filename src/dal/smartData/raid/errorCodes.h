@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 struct errorMapping {
   std::string_view errStatus;
@@ -17,4 +17,4 @@ std::string exitCodeText(int status);
 // The table's entry for the text; a text that is no key gives "UNKNOWN", "Unknown error code".
 errorMapping lookupErrorCode(std::string_view text);
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -4,7 +4,7 @@
 
 #include "procParser/splitLines.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 std::string upper(std::string_view text) {
@@ -76,4 +76,4 @@ std::pair<std::string, std::string> checkSMARTSupport(const procParser::Data& da
   return {available, enabled};
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -9,7 +9,7 @@
 #include "model/stream.h"
 #include "procParser/parser.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 // Every line as its ":"-separated, trimmed pieces, keyed by the first piece. Every ":" splits,
 // also one inside a value.
@@ -44,4 +44,4 @@ void fillIdentity(Device& device, const smartDrive& drive, const procParser::Dat
   std::tie(device.SMARTAvailable, device.SMARTEnabled) = checkSMARTSupport(data);
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

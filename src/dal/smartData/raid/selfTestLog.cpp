@@ -2,7 +2,7 @@
 
 #include "procParser/splitLines.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 procParser::Config selfTestLogConfig() {
   return procParser::Config{procParser::ModeSeparator, false, 0, "\n"};
@@ -79,4 +79,4 @@ bool testEnded(const model::SMARTShortTestResults& result) {
   return remaining.empty() || remaining == "00%";
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

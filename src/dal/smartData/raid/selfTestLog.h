@@ -7,7 +7,7 @@
 #include "model/smartRaidShortTestData.h"
 #include "procParser/parser.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 // Every non-empty line whole, trimmed.
 procParser::Config selfTestLogConfig();
@@ -24,4 +24,4 @@ model::SMARTShortTestResults newestTestResult(const procParser::Data& data);
 // A test is no longer awaited once its entry shows 00% remaining, or shows nothing.
 bool testEnded(const model::SMARTShortTestResults& result);
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -2,7 +2,7 @@
 
 #include "dal/smartData/raid/smartValues.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 bool isValidAttribute(bool& header, const std::vector<std::string>& words) {
   if (words.size() < 2) return false;
@@ -27,4 +27,4 @@ json::List<model::SMARTShortTestAttributeValues> parseSMARTValuesAfterShortTest(
   return attributes;
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -7,7 +7,7 @@
 #include "model/smartRaidShortTestData.h"
 #include "procParser/parser.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 // True for a full row after the header; the header row (its second word holds
 // "ATTRIBUTE_NAME") sets header instead. The banner lines above it are no attributes.
@@ -18,4 +18,4 @@ bool isValidAttribute(bool& header, const std::vector<std::string>& words);
 json::List<model::SMARTShortTestAttributeValues> parseSMARTValuesAfterShortTest(
     const procParser::Data& data);
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -1,6 +1,6 @@
 #include "dal/smartData/raid/smartDrive.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 std::vector<std::string> splitDriveLine(std::string_view line) {
   std::vector<std::string> fields;
@@ -35,4 +35,4 @@ std::vector<std::string> smartctlArgs(std::vector<std::string> options, const st
   return options;
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 struct smartDrive {
   std::string program;  // field 1: the identifying program, run exactly as written
@@ -29,4 +29,4 @@ std::vector<std::string> identificationArgs(const smartDrive& drive);
 std::vector<std::string> smartctlArgs(std::vector<std::string> options, const std::string& type,
                                       const std::string& name);
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -3,7 +3,7 @@
 #include "dal/streamCloser.h"
 #include "procParser/procReader.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 std::string smartDrivesPath() { return std::string(smartDrivesDir) + smartDrivesFile; }
 
@@ -17,4 +17,4 @@ Result<std::vector<std::string>> getSMARTDrives(env::Env& env, const std::string
   return lines;
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

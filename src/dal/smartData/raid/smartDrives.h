@@ -6,7 +6,7 @@
 #include "env/env.h"
 #include "exception/error.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 inline constexpr const char* smartDrivesDir = "/opt/Morvath/tmptools/SMART/";
 inline constexpr const char* smartDrivesFile = "smartctl_drives";
@@ -19,4 +19,4 @@ std::string smartDrivesPath();
 // opened is an error.
 Result<std::vector<std::string>> getSMARTDrives(env::Env& env, const std::string& path);
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -7,7 +7,7 @@
 
 #include "dal/util/parseInt.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -58,4 +58,4 @@ void setSMARTValues(model::SMARTRaidDeviceData& device, const procParser::Data& 
   for (const auto& [name, field] : tenAttributes) device.*field = parseSMARTValues(data, name);
 }
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

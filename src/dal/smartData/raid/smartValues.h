@@ -8,7 +8,7 @@
 #include "model/smartRaidData.h"
 #include "procParser/parser.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 
 // A full row: ID#, ATTRIBUTE_NAME, FLAG, VALUE, WORST, THRESH, TYPE, UPDATED, WHEN_FAILED and
 // the first word of RAW_VALUE. A shorter row is no attribute.
@@ -41,4 +41,4 @@ model::SMARTValues parseSMARTValues(const procParser::Data& data, std::string_vi
 // Sets the ten reported attributes of the device from its table.
 void setSMARTValues(model::SMARTRaidDeviceData& device, const procParser::Data& data);
 
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 TEST(ExitCodes, StatusInHexLooksUpTheTable) {
@@ -42,4 +42,4 @@ TEST(ExitCodes, KeysAreExactTexts) {
 }
 
 }  // namespace
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -5,7 +5,7 @@
 #include "dal/smartData/raid/smartTestKit.h"
 #include "model/smartRaidData.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 using smarttest::parsed;
@@ -122,4 +122,4 @@ TEST(Identification, FillIdentityNeedsASerialNumber) {
 }
 
 }  // namespace
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -5,7 +5,7 @@
 
 #include "dal/smartData/raid/smartTestKit.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 using smarttest::parsed;
@@ -87,4 +87,4 @@ TEST(TestEnded, RemainingTrimmed) {
 }
 
 }  // namespace
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

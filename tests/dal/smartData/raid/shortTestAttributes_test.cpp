@@ -5,7 +5,7 @@
 #include "dal/smartData/raid/smartTestKit.h"
 #include "dal/smartData/raid/smartValues.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 using smarttest::parsed;
@@ -73,4 +73,4 @@ TEST(ShortTestAttributes, HeaderRowSetsTheFlag) {
 }
 
 }  // namespace
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

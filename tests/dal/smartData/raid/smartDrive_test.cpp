@@ -6,7 +6,7 @@
 #include "dal/smartData/raid/smartDrives.h"
 #include "support/fakeEnv.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 using ::testing::ElementsAre;
@@ -101,4 +101,4 @@ TEST(SmartctlArgs, TypeOnlyWhenNotEmpty) {
 }
 
 }  // namespace
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

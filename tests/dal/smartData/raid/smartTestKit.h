@@ -8,7 +8,7 @@
 #include "procParser/parser.h"
 #include "support/fakeEnv.h"
 
-namespace kelvane::dal::smartData::raid::smarttest {
+namespace kelvane::dal::raid::smarttest {
 
 inline procParser::Data parsed(const procParser::Config& config, const std::string& text) {
   model::StringReader reader(text);
@@ -17,4 +17,4 @@ inline procParser::Data parsed(const procParser::Config& config, const std::stri
   return data.value_or(procParser::Data{});
 }
 
-}  // namespace kelvane::dal::smartData::raid::smarttest
+}  // namespace kelvane::dal::raid::smarttest

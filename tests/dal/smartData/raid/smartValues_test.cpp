@@ -4,7 +4,7 @@
 
 #include "dal/smartData/raid/smartTestKit.h"
 
-namespace kelvane::dal::smartData::raid {
+namespace kelvane::dal::raid {
 namespace {
 
 using smarttest::parsed;
@@ -104,4 +104,4 @@ TEST(SmartValues, OneWordLineFailsTheTable) {
 }
 
 }  // namespace
-}  // namespace kelvane::dal::smartData::raid
+}  // namespace kelvane::dal::raid

@@ -1,0 +1,21 @@
+#pragma once
+// The data access the disk and hardware health routes share.
+#include <memory>
+
+#include "exception/error.h"
+#include "model/performanceContext.h"
+#include "model/smartRaidData.h"
+#include "model/smartRaidShortTestData.h"
+
+namespace kelvane::model {
+
+// A null record with no error means there is nothing to report.
+class SmartDataDal {
+ public:
+  virtual ~SmartDataDal() = default;
+  virtual Result<std::shared_ptr<SMARTRaidData>> GetSmartRaid(const PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<SMARTRaidShortTestData>> GetSmartRaidShortTest(
+      const PerformanceContext& ctx) = 0;
+};
+
+}  // namespace kelvane::model

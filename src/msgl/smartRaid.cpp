@@ -1,0 +1,15 @@
+// The SMART health route.
+#include "msgl/optionalRecord.h"
+#include "msgl/processPerformance.h"
+#include "services/smartDataService.h"
+
+namespace kelvane::msgl {
+
+HandleResult ProcessPerformance::SmartRaid(Request& r, const routeRow& row) {
+  auto ctx = contextOf(r);
+  auto record =
+      services::SmartDataServiceFactoryImpl{}.GetSmartDataService(dep_)->GetSmartRaid(ctx);
+  return answerOptionalRecord(dep_, record, brokerPath(row), ctx.TransactionID);
+}
+
+}  // namespace kelvane::msgl
