@@ -2,7 +2,12 @@
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
 #
-#   bench/run.sh [memory] [network] [storage]      (default: all three)
+#   bench/run.sh [memory] [network] [storage] [smart]      (default: all four)
+#
+# The smart route answers for 8 drives whose smartctl is a cheap stand-in first on PATH; its floor
+# is a minimal program running the same smartctl invocations. Its drive list lies at its fixed
+# path in a private mount namespace, so that route needs root (the script re-runs itself under
+# unshare -m).
 #
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
@@ -58,6 +63,16 @@ build_binary() {
   cmake --build "$root/build" --target morvath-kelvane >/dev/null || die "build failed"
 }
 
+routes=("$@")
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage smart)
+for route in "${routes[@]}"; do
+  case "$route" in memory | network | storage | smart) ;; *) die "unknown route $route" ;; esac
+done
+if [[ " ${routes[*]} " == *" smart "* && -z "${KELVANE_BENCH_NS:-}" ]]; then
+  unshare -m true 2>/dev/null || die "the smart route needs a private mount namespace (root)"
+  KELVANE_BENCH_NS=1 exec unshare -m bash "${BASH_SOURCE[0]}" "${routes[@]}"
+fi
+
 need_tools
 build_binary
 
@@ -66,14 +81,52 @@ trap 'rm -rf "$work"' EXIT
 
 q() { printf '%q' "$1"; }
 
+# The smart route's machine: a stand-in smartctl first on PATH, answering from the test
+# fixtures, and a drive list of 8 drives laid over the fixed path (inside this process's own
+# mount namespace only). Where the path does not exist, a tmpfs over its deepest existing
+# directory makes room for it.
+smart_path=""
+setup_smart() {
+  local dir="$work/smart" tools="$(dirname "$bin")/bench" list=/opt/Morvath/tmptools/SMART
+  if [ ! -x "$tools/fake_smartctl" ] || [ ! -x "$tools/spawn_floor" ]; then
+    cmake --build "$(dirname "$bin")" --target fake_smartctl spawn_floor >/dev/null ||
+      die "cannot build the smartctl stand-in"
+  fi
+  mkdir -p "$dir/bin" "$dir/list"
+  cp "$tools/fake_smartctl" "$dir/bin/smartctl"
+  cp "$tools/spawn_floor" "$dir/spawn_floor"
+  export SMARTCTL_FIXTURES="$root/tests/fixtures"
+  local letter address lines=() identify=() status=() attributes=()
+  for letter in a b c d e f g h; do
+    # Every other drive names its device type.
+    if [[ "$letter" == [bdfh] ]]; then address="-d sat /dev/sd$letter"; else address="/dev/sd$letter"; fi
+    lines+=("smartctl -a $address")
+    identify+=("smartctl -i $address")
+    status+=("smartctl -A -q silent $address")
+    attributes+=("smartctl -A $address")
+  done
+  printf '%s\n' "${lines[@]}" >"$dir/list/smartctl_drives"
+  printf '%s\n' "${identify[@]}" "${status[@]}" "${attributes[@]}" >"$dir/commands"
+  if [ ! -d "$list" ]; then
+    local top="$list"
+    while [ ! -d "$top" ]; do top="$(dirname "$top")"; done
+    [ "$top" != / ] || die "no directory to lay the drive list under"
+    mount -t tmpfs bench-smart "$top" && mkdir -p "$list" || die "cannot make $list"
+  fi
+  mount --bind "$dir/list" "$list" || die "cannot lay the drive list over $list"
+  smart_path="PATH=$(q "$dir/bin:$PATH")"
+}
+
 # The plug-in side of a route: one request on standard input, answer and log thrown away.
 plugin_cmd() {
   local route="$1" req="$work/$1.req"
   printf 'GET /performance/%s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$route" >"$req"
+  local prefix=""
+  [ "$route" = smart ] && prefix="$smart_path "
   if [ -n "$config" ]; then
-    echo "$(q "$bin") $(q "$config") < $(q "$req") > /dev/null 2> /dev/null"
+    echo "$prefix$(q "$bin") $(q "$config") < $(q "$req") > /dev/null 2> /dev/null"
   else
-    echo "$(q "$bin") < $(q "$req") > /dev/null 2> /dev/null"
+    echo "$prefix$(q "$bin") < $(q "$req") > /dev/null 2> /dev/null"
   fi
 }
 
@@ -99,6 +152,7 @@ floor_cmd() {
       done < <(lsblk -nl -o KNAME,MOUNTPOINT 2>/dev/null)
       body+="; lsblk -nl -o KNAME,FSTYPE; cat /proc/diskstats"
       ;;
+    smart) body="$smart_path $(q "$work/smart/spawn_floor") $(q "$work/smart/commands")" ;;
   esac
   # A df of an unmounted device node may fail; the floor's status is that of its last command.
   echo "{ $body; } < $(q "$req") > /dev/null 2> /dev/null"
@@ -108,7 +162,15 @@ floor_cmd() {
 answer_status() {
   local route="$1" args=()
   [ -n "$config" ] && args+=("$config")
-  "$bin" "${args[@]}" <"$work/$route.req" 2>/dev/null | head -n1 | tr -d '\r' | cut -d' ' -f2-
+  route_env "$route" "$bin" "${args[@]}" <"$work/$route.req" 2>/dev/null | head -n1 | tr -d '\r' |
+    cut -d' ' -f2-
+}
+
+# Runs the command in the route's environment: the smart route's stand-in first on PATH.
+route_env() {
+  local route="$1"
+  shift
+  if [ "$route" = smart ]; then env "PATH=$work/smart/bin:$PATH" "$@"; else "$@"; fi
 }
 
 # Largest peak resident set (KiB) over a few runs, each fed the request afresh. The figure is that
@@ -128,7 +190,9 @@ max_rss() {
 plugin_rss() {
   local route="$1" args=()
   [ -n "$config" ] && args+=("$config")
-  max_rss "$work/$route.req" "$bin" "${args[@]}"
+  local cmd=("$bin" "${args[@]}")
+  [ "$route" = smart ] && cmd=(env "PATH=$work/smart/bin:$PATH" "${cmd[@]}")
+  max_rss "$work/$route.req" "${cmd[@]}"
 }
 
 # Median over the runs of all rounds for both sides, and the lowest and highest ratio of the
@@ -156,14 +220,12 @@ compare() {
     | "\($all.plugin * 1000) \($all.floor * 1000) \($ratios | min) \($ratios | max)"' "${files[@]}"
 }
 
-routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage)
+[[ " ${routes[*]} " == *" smart "* ]] && setup_smart
 
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
 row() { printf '%-8s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
 for route in "${routes[@]}"; do
-  case "$route" in memory | network | storage) ;; *) die "unknown route $route" ;; esac
   pcmd="$(plugin_cmd "$route")"
   fcmd="$(floor_cmd "$route")"
   status="$(answer_status "$route")"
