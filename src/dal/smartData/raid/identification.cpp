@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "procParser/splitLines.h"
-
 namespace kelvane::dal::raid {
 namespace {
 
@@ -36,7 +34,7 @@ Result<procParser::Data> ParseCommandData(procParser::Parser& parser, model::Rea
 std::string valueOf(const procParser::Data& data, const std::string& key) {
   auto it = data.Map.find(key);
   if (it == data.Map.end() || it->second.Values.size() < 2) return {};
-  return std::string(procParser::TrimSpace(it->second.Values[1]));
+  return it->second.Values[1];  // pieces come trimmed
 }
 
 std::string serialNumber(const procParser::Data& data) {

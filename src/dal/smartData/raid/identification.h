@@ -2,6 +2,7 @@
 // Reading a drive's identification (`smartctl -i`) and other "key: value" outputs.
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "dal/smartData/raid/smartDrive.h"
