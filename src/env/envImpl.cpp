@@ -96,7 +96,7 @@ Result<std::string> envImpl::GetExeDir() {
   return cleanAbsolute(std::string(cwd.get()) + "/" + std::string(dir));
 }
 
-Result<std::unique_ptr<model::ReadCloser>> envImpl::GetFileReader(const std::string& path) {
+Result<std::unique_ptr<utils::ReadCloser>> envImpl::GetFileReader(const std::string& path) {
   return openFile(path);
 }
 

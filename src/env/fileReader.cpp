@@ -10,7 +10,7 @@
 namespace kelvane::env {
 namespace {
 
-class fileReader final : public model::ReadCloser {
+class fileReader final : public utils::ReadCloser {
  public:
   fileReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   // A caller that faults before closing still gives the descriptor back.
@@ -45,7 +45,7 @@ class fileReader final : public model::ReadCloser {
 
 }  // namespace
 
-Result<std::unique_ptr<model::ReadCloser>> openFile(const std::string& path) {
+Result<std::unique_ptr<utils::ReadCloser>> openFile(const std::string& path) {
   for (;;) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) return std::make_unique<fileReader>(fd, path);

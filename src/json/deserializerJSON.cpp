@@ -36,7 +36,7 @@ Error failedToDeserialize(Error inner) {
 // Decodes the first JSON value of buf followed by what `more` still yields (null: nothing).
 // It reads only until the value's end is found, refusing nesting past the limit as soon as
 // it is seen, so a deep or endless input costs neither stack nor unbounded memory there.
-Error decodeFirstValue(const Target& t, std::string buf, model::Reader* more) {
+Error decodeFirstValue(const Target& t, std::string buf, utils::Reader* more) {
   Error readErr;
   auto fill = [&]() -> bool {
     if (!more) return false;
@@ -139,7 +139,7 @@ Result<std::string> readWholeFile(const std::string& path) {
 
 DeserializerJSON::~DeserializerJSON() = default;
 
-Error Deserialize(Target t, model::Reader& stream) {
+Error Deserialize(Target t, utils::Reader& stream) {
   if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
   return decodeFirstValue(t, {}, &stream);
 }

@@ -19,7 +19,7 @@ Result<std::string> encode(const Value& v) {
   return std::move(e.out);
 }
 
-class fileWriter final : public model::Writer {
+class fileWriter final : public utils::Writer {
  public:
   fileWriter(int fd, const std::string& path) : fd_(fd), path_(path) {}
   Error Write(std::string_view data) override {
@@ -43,13 +43,13 @@ class fileWriter final : public model::Writer {
 
 SerializerJSON::~SerializerJSON() = default;
 
-Error Serialize(model::Writer& w, const Value& v) {
+Error Serialize(utils::Writer& w, const Value& v) {
   auto text = encode(v);
   if (!text) return text.error();
   return w.Write(*text);
 }
 
-Error serializerJSONImpl::Write(model::Writer& w, const Value& v) { return Serialize(w, v); }
+Error serializerJSONImpl::Write(utils::Writer& w, const Value& v) { return Serialize(w, v); }
 
 Result<std::string> serializerJSONImpl::WriteByteStream(const Value& v) {
   // The encoded text is the in-memory buffer itself: nothing to flush, nothing to copy.

@@ -27,12 +27,12 @@ Error fdStream::Write(std::string_view data) {
   return nullptr;
 }
 
-model::Reader& StandardIOReaderImpl::GetReader() const {
+utils::Reader& StandardIOReaderImpl::GetReader() const {
   static fdStream in(0);
   return in;
 }
 
-model::Writer& StandardIOWriterImpl::GetWriter() const {
+utils::Writer& StandardIOWriterImpl::GetWriter() const {
   static fdStream out(1);
   return out;
 }

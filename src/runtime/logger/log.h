@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "exception/error.h"
-#include "model/stream.h"
 #include "runtime/logger/logLevel.h"
 #include "runtime/logger/writer.h"
 #include "runtime/util/format.h"
+#include "utils/stream.h"
 
 namespace kelvane::logger {
 
@@ -130,7 +130,7 @@ class Log {
   // The current output of text lines.
   virtual std::shared_ptr<WriteCloser> GetWriter() const = 0;
   // Closes the current output and sends text lines to w from now on (w is never closed).
-  virtual void SetWriter(std::shared_ptr<model::Writer> w) = 0;
+  virtual void SetWriter(std::shared_ptr<utils::Writer> w) = 0;
   // Flushes the record writer; text lines are not buffered.
   virtual kelvane::Error Sync() = 0;
   // A new instance with the same output and settings, changed by each option in turn; it is not

@@ -92,7 +92,7 @@ LogLevel loggerImpl::Level() const {
 
 std::shared_ptr<WriteCloser> loggerImpl::GetWriter() const { return line_.load()->writer; }
 
-void loggerImpl::SetWriter(std::shared_ptr<model::Writer> w) {
+void loggerImpl::SetWriter(std::shared_ptr<utils::Writer> w) {
   std::lock_guard lock(mu_);
   line_.load()->writer->Close();
   publishLocked(std::make_shared<nopCloser>(std::move(w)));

@@ -38,7 +38,7 @@ class loggerImpl final : public Log {
 
   LogLevel Level() const override;
   std::shared_ptr<WriteCloser> GetWriter() const override;
-  void SetWriter(std::shared_ptr<model::Writer> w) override;
+  void SetWriter(std::shared_ptr<utils::Writer> w) override;
   kelvane::Error Sync() override;
   std::unique_ptr<Log> With(const Options& options) const override;
 

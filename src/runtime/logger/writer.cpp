@@ -27,18 +27,18 @@ kelvane::Error FdWriter::Write(std::string_view data) {
 }
 
 // Leaked on purpose: a line logged while statics are destroyed must still find its output.
-const std::shared_ptr<model::Writer>& Stdout() {
-  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<FdWriter>(STDOUT_FILENO));
+const std::shared_ptr<utils::Writer>& Stdout() {
+  static auto* w = new std::shared_ptr<utils::Writer>(std::make_shared<FdWriter>(STDOUT_FILENO));
   return *w;
 }
 
-const std::shared_ptr<model::Writer>& Stderr() {
-  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<FdWriter>(STDERR_FILENO));
+const std::shared_ptr<utils::Writer>& Stderr() {
+  static auto* w = new std::shared_ptr<utils::Writer>(std::make_shared<FdWriter>(STDERR_FILENO));
   return *w;
 }
 
-const std::shared_ptr<model::Writer>& Discard() {
-  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<discardWriter>());
+const std::shared_ptr<utils::Writer>& Discard() {
+  static auto* w = new std::shared_ptr<utils::Writer>(std::make_shared<discardWriter>());
   return *w;
 }
 

@@ -25,7 +25,7 @@ class fixedClock final : public Option {
 
 struct captured {
   Log* log = nullptr;
-  std::shared_ptr<model::StringWriter> out;
+  std::shared_ptr<utils::StringWriter> out;
 };
 
 // A registered instance with the given settings whose text lines land in `out`.
@@ -34,7 +34,7 @@ inline captured capture(Config c) {
   if (c.ServiceName.empty()) c.ServiceName = "svc";
   CreateResult r = Create(c);
   EXPECT_EQ(r.err, nullptr) << r.err->Error();
-  captured cap{r.log, std::make_shared<model::StringWriter>()};
+  captured cap{r.log, std::make_shared<utils::StringWriter>()};
   r.log->SetWriter(cap.out);
   return cap;
 }
