@@ -4,7 +4,7 @@
 
 #include "dal/smartData/raid/smartDrives.h"
 #include "main/factory.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 #include "msgl/processPerformance.h"
 #include "support/fakeEnv.h"
 
@@ -76,7 +76,7 @@ TEST(SmartRoutes, EachRouteAnswersUnderItsOwnBrokerKey) {
       continue;
     }
     ASSERT_NE(answer.Body, nullptr);
-    auto body = model::ReadAll(*answer.Body);
+    auto body = utils::ReadAll(*answer.Body);
     ASSERT_TRUE(body.has_value());
     EXPECT_THAT(*body, HasSubstr(c.bodyKey));
     EXPECT_THAT(*body, HasSubstr("\"serialNumber\": \"S3Z1NB0K123456A\""));

@@ -27,7 +27,7 @@ procParser::Config keyValueConfig() {
   return procParser::Config{procParser::ModeSeparator, false, 0, ":"};
 }
 
-Result<procParser::Data> ParseCommandData(procParser::Parser& parser, model::Reader& reader) {
+Result<procParser::Data> ParseCommandData(procParser::Parser& parser, utils::Reader& reader) {
   return parser.Parse(keyValueConfig(), reader);
 }
 

@@ -7,7 +7,7 @@
 
 #include "dal/smartData/raid/smartDrive.h"
 #include "exception/error.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 #include "procParser/parser.h"
 
 namespace kelvane::dal::raid {
@@ -15,7 +15,7 @@ namespace kelvane::dal::raid {
 // Every line as its ":"-separated, trimmed pieces, keyed by the first piece. Every ":" splits,
 // also one inside a value.
 procParser::Config keyValueConfig();
-Result<procParser::Data> ParseCommandData(procParser::Parser& parser, model::Reader& reader);
+Result<procParser::Data> ParseCommandData(procParser::Parser& parser, utils::Reader& reader);
 
 // The second piece of the line under key; empty when the key is absent or has no value.
 std::string valueOf(const procParser::Data& data, const std::string& key);

@@ -9,7 +9,7 @@
 
 #include "dal/dependencies.h"
 #include "dal/smartData/raid/smartDrives.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 #include "procParser/parser.h"
 #include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
@@ -21,7 +21,7 @@ using kelvane::testing::Fixture;
 using kelvane::testing::Printed;
 
 inline procParser::Data parsed(const procParser::Config& config, const std::string& text) {
-  model::StringReader reader(text);
+  utils::StringReader reader(text);
   auto data = procParser::ParserFactoryImpl{}.GetParser()->Parse(config, reader);
   EXPECT_TRUE(data.has_value()) << text;
   return data.value_or(procParser::Data{});

@@ -97,7 +97,7 @@ TEST(SmartValues, RowsByNameAndWidth) {
 }
 
 TEST(SmartValues, OneWordLineFailsTheTable) {
-  model::StringReader reader(Fixture("smartctl-A-cut-off.txt"));
+  utils::StringReader reader(Fixture("smartctl-A-cut-off.txt"));
   auto data = procParser::ParserFactoryImpl{}.GetParser()->Parse(attributeTableConfig(), reader);
   ASSERT_FALSE(data.has_value());
   EXPECT_EQ(data.error()->Error(), "index out of range");
