@@ -4,9 +4,9 @@
 
 #include "dal/smartData/raid/smartDrives.h"
 #include "main/factory.h"
-#include "utils/stream.h"
 #include "msgl/processPerformance.h"
 #include "support/fakeEnv.h"
+#include "utils/stream.h"
 
 namespace kelvane::msgl {
 namespace {

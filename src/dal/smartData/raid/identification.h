@@ -7,8 +7,8 @@
 
 #include "dal/smartData/raid/smartDrive.h"
 #include "exception/error.h"
-#include "utils/stream.h"
 #include "procParser/parser.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal::raid {
 

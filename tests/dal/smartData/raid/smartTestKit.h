@@ -9,10 +9,10 @@
 
 #include "dal/dependencies.h"
 #include "dal/smartData/raid/smartDrives.h"
-#include "utils/stream.h"
 #include "procParser/parser.h"
 #include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal::raid::smarttest {
 
