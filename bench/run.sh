@@ -2,12 +2,15 @@
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
 #
-#   bench/run.sh [memory] [network] [storage] [smart]      (default: all four)
+#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid] [smart]      (default: all)
 #
-# The smart route answers for 8 drives whose smartctl is a cheap stand-in first on PATH; its floor
-# is a minimal program running the same smartctl invocations. Its drive list lies at its fixed
-# path in a private mount namespace, so that route needs root (the script re-runs itself under
-# unshare -m).
+# Routes that run tools are timed against running the same tools. Where this machine lacks what
+# such a route reads, both sides see fixture data instead: a `sensors` that prints a fixture
+# output when the real one is missing or finds no chip, and (as root, in a private mount
+# namespace) a fixture /proc/mdstat when the kernel has no software-RAID support. The smart
+# route always answers for 8 fixture drives: a cheap `smartctl` stand-in first on PATH and, in
+# the private mount namespace, a drive list at its fixed path; its floor is a minimal program
+# running the same smartctl invocations.
 #
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
@@ -64,69 +67,108 @@ build_binary() {
 }
 
 routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage smart)
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid smart)
 for route in "${routes[@]}"; do
-  case "$route" in memory | network | storage | smart) ;; *) die "unknown route $route" ;; esac
+  case "$route" in
+    memory | network | storage | sensors | softwareraid | smart) ;;
+    *) die "unknown route $route" ;;
+  esac
 done
-if [[ " ${routes[*]} " == *" smart "* && -z "${KELVANE_BENCH_NS:-}" ]]; then
-  unshare -m true 2>/dev/null || die "the smart route needs a private mount namespace (root)"
-  KELVANE_BENCH_NS=1 exec unshare -m bash "${BASH_SOURCE[0]}" "${routes[@]}"
+wants() {
+  local r
+  for r in "${routes[@]}"; do [ "$r" = "$1" ] && return 0; done
+  return 1
+}
+
+# Without software-RAID support there is no /proc/mdstat to lay a fixture over, and the drive
+# list of the smart route lies at a fixed path: run the whole benchmark again in a mount namespace
+# of its own, where /proc is shadowed and the drive list laid (see below).
+shadow_mdstat=0
+wants softwareraid && [ ! -e /proc/mdstat ] && shadow_mdstat=1
+if { [ "$shadow_mdstat" = 1 ] || wants smart; } && [ -z "${KELVANE_BENCH_NS:-}" ]; then
+  if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+    KELVANE_BENCH_NS=1 exec unshare -m --propagation private "$BASH" "${BASH_SOURCE[0]}" "${routes[@]}"
+  fi
+  echo "bench: no private mount namespace: softwareraid answers 204 without /proc/mdstat," \
+    "smart without its drive list" >&2
 fi
 
 need_tools
 build_binary
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'umount -R -l "$work/proc" 2>/dev/null; rm -rf "$work"' EXIT
+fixtures="$root/tests/fixtures"
+stand_ins=()
 
-q() { printf '%q' "$1"; }
+# /proc becomes a tmpfs of links into the real /proc (kept live under $work/proc: /proc/self
+# still leads to the reader itself) plus a fixture mdstat.
+if [ -n "${KELVANE_BENCH_NS:-}" ] && [ "$shadow_mdstat" = 1 ]; then
+  mkdir "$work/proc"
+  mount --rbind /proc "$work/proc" && mount -t tmpfs bench-proc /proc ||
+    die "cannot shadow /proc"
+  for entry in "$work/proc"/*; do ln -s "$entry" "/proc/${entry##*/}"; done
+  cp "$fixtures/mdstat-mirror-bitmap.txt" /proc/mdstat
+  stand_ins+=("/proc/mdstat: mdstat-mirror-bitmap.txt")
+fi
 
-# The smart route's machine: a stand-in smartctl first on PATH, answering from the test
-# fixtures, and a drive list of 8 drives laid over the fixed path (inside this process's own
-# mount namespace only). Where the path does not exist, a tmpfs over its deepest existing
-# directory makes room for it.
-smart_path=""
-setup_smart() {
-  local dir="$work/smart" tools="$(dirname "$bin")/bench" list=/opt/Morvath/tmptools/SMART
+# A stand-in tool prints its fixture through one exec of tail, about what a small tool costs.
+if wants sensors && ! sensors >/dev/null 2>&1; then
+  mkdir -p "$work/bin"
+  { echo '#!/usr/bin/tail -n+2'; cat "$fixtures/sensors-coretemp-nct6775-acpitz.txt"; } \
+    >"$work/bin/sensors"
+  chmod +x "$work/bin/sensors"
+  export PATH="$work/bin:$PATH"
+  stand_ins+=("sensors: sensors-coretemp-nct6775-acpitz.txt")
+fi
+
+# The smart route's 8 drives, every other one with its device type. The stand-in smartctl
+# answers from the fixtures; where the drive list's directory does not exist, a tmpfs over its
+# deepest existing directory makes room for it (in this namespace only).
+if wants smart; then
+  tools="$(dirname "$bin")/bench"
   if [ ! -x "$tools/fake_smartctl" ] || [ ! -x "$tools/spawn_floor" ]; then
     cmake --build "$(dirname "$bin")" --target fake_smartctl spawn_floor >/dev/null ||
       die "cannot build the smartctl stand-in"
   fi
-  mkdir -p "$dir/bin" "$dir/list"
-  cp "$tools/fake_smartctl" "$dir/bin/smartctl"
-  cp "$tools/spawn_floor" "$dir/spawn_floor"
-  export SMARTCTL_FIXTURES="$root/tests/fixtures"
-  local letter address lines=() identify=() status=() attributes=()
+  mkdir -p "$work/smart/bin" "$work/smart/list"
+  cp "$tools/fake_smartctl" "$work/smart/bin/smartctl"
+  cp "$tools/spawn_floor" "$work/smart/spawn_floor"
+  export PATH="$work/smart/bin:$PATH" SMARTCTL_FIXTURES="$fixtures"
+  drives=() identify=() status=() attributes=()
   for letter in a b c d e f g h; do
-    # Every other drive names its device type.
-    if [[ "$letter" == [bdfh] ]]; then address="-d sat /dev/sd$letter"; else address="/dev/sd$letter"; fi
-    lines+=("smartctl -a $address")
+    address="/dev/sd$letter"
+    [[ "$letter" == [bdfh] ]] && address="-d sat $address"
+    drives+=("smartctl -a $address")
     identify+=("smartctl -i $address")
     status+=("smartctl -A -q silent $address")
     attributes+=("smartctl -A $address")
   done
-  printf '%s\n' "${lines[@]}" >"$dir/list/smartctl_drives"
-  printf '%s\n' "${identify[@]}" "${status[@]}" "${attributes[@]}" >"$dir/commands"
-  if [ ! -d "$list" ]; then
-    local top="$list"
-    while [ ! -d "$top" ]; do top="$(dirname "$top")"; done
-    [ "$top" != / ] || die "no directory to lay the drive list under"
-    mount -t tmpfs bench-smart "$top" && mkdir -p "$list" || die "cannot make $list"
+  printf '%s\n' "${drives[@]}" >"$work/smart/list/smartctl_drives"
+  printf '%s\n' "${identify[@]}" "${status[@]}" "${attributes[@]}" >"$work/smart/commands"
+  if [ -n "${KELVANE_BENCH_NS:-}" ]; then
+    list=/opt/Morvath/tmptools/SMART
+    if [ ! -d "$list" ]; then
+      top="$list"
+      while [ ! -d "$top" ]; do top="$(dirname "$top")"; done
+      [ "$top" != / ] || die "no directory to lay the drive list under"
+      mount -t tmpfs bench-smart "$top" && mkdir -p "$list" || die "cannot make $list"
+    fi
+    mount --bind "$work/smart/list" "$list" || die "cannot lay the drive list over $list"
   fi
-  mount --bind "$dir/list" "$list" || die "cannot lay the drive list over $list"
-  smart_path="PATH=$(q "$dir/bin:$PATH")"
-}
+  stand_ins+=("smartctl: smartctl-i-sata.txt, smartctl-A-sata.txt for 8 drives")
+fi
+
+q() { printf '%q' "$1"; }
 
 # The plug-in side of a route: one request on standard input, answer and log thrown away.
 plugin_cmd() {
   local route="$1" req="$work/$1.req"
   printf 'GET /performance/%s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$route" >"$req"
-  local prefix=""
-  [ "$route" = smart ] && prefix="$smart_path "
   if [ -n "$config" ]; then
-    echo "$prefix$(q "$bin") $(q "$config") < $(q "$req") > /dev/null 2> /dev/null"
+    echo "$(q "$bin") $(q "$config") < $(q "$req") > /dev/null 2> /dev/null"
   else
-    echo "$prefix$(q "$bin") < $(q "$req") > /dev/null 2> /dev/null"
+    echo "$(q "$bin") < $(q "$req") > /dev/null 2> /dev/null"
   fi
 }
 
@@ -152,7 +194,10 @@ floor_cmd() {
       done < <(lsblk -nl -o KNAME,MOUNTPOINT 2>/dev/null)
       body+="; lsblk -nl -o KNAME,FSTYPE; cat /proc/diskstats"
       ;;
-    smart) body="$smart_path $(q "$work/smart/spawn_floor") $(q "$work/smart/commands")" ;;
+    sensors) body="sensors" ;;
+    # The shell reads the file itself; the tool the route must run is the up-time one-liner.
+    softwareraid) body="read -rd '' _ < /proc/mdstat; bash -c 'uptime -p'" ;;
+    smart) body="$(q "$work/smart/spawn_floor") $(q "$work/smart/commands")" ;;
   esac
   # A df of an unmounted device node may fail; the floor's status is that of its last command.
   echo "{ $body; } < $(q "$req") > /dev/null 2> /dev/null"
@@ -162,15 +207,7 @@ floor_cmd() {
 answer_status() {
   local route="$1" args=()
   [ -n "$config" ] && args+=("$config")
-  route_env "$route" "$bin" "${args[@]}" <"$work/$route.req" 2>/dev/null | head -n1 | tr -d '\r' |
-    cut -d' ' -f2-
-}
-
-# Runs the command in the route's environment: the smart route's stand-in first on PATH.
-route_env() {
-  local route="$1"
-  shift
-  if [ "$route" = smart ]; then env "PATH=$work/smart/bin:$PATH" "$@"; else "$@"; fi
+  "$bin" "${args[@]}" <"$work/$route.req" 2>/dev/null | head -n1 | tr -d '\r' | cut -d' ' -f2-
 }
 
 # Largest peak resident set (KiB) over a few runs, each fed the request afresh. The figure is that
@@ -190,9 +227,7 @@ max_rss() {
 plugin_rss() {
   local route="$1" args=()
   [ -n "$config" ] && args+=("$config")
-  local cmd=("$bin" "${args[@]}")
-  [ "$route" = smart ] && cmd=(env "PATH=$work/smart/bin:$PATH" "${cmd[@]}")
-  max_rss "$work/$route.req" "${cmd[@]}"
+  max_rss "$work/$route.req" "$bin" "${args[@]}"
 }
 
 # Median over the runs of all rounds for both sides, and the lowest and highest ratio of the
@@ -220,10 +255,8 @@ compare() {
     | "\($all.plugin * 1000) \($all.floor * 1000) \($ratios | min) \($ratios | max)"' "${files[@]}"
 }
 
-[[ " ${routes[*]} " == *" smart "* ]] && setup_smart
-
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
-row() { printf '%-8s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
+row() { printf '%-12s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
 for route in "${routes[@]}"; do
   pcmd="$(plugin_cmd "$route")"
@@ -248,4 +281,5 @@ echo "$(basename "$bin"): median of $((rounds * runs)) runs per side in $rounds 
 row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
   "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"
+[ ${#stand_ins[@]} -eq 0 ] || printf 'fixture stand-in: %s\n' "${stand_ins[@]}"
 exit 0

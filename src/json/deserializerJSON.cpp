@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "exception/exception.h"
-#include "json/osError.h"
+#include "exception/osError.h"
 
 namespace kelvane::json {
 namespace {
@@ -112,7 +112,7 @@ Error fileError(std::string_view op, const std::string& path, int code) {
   const char* kind = code == ENOENT                    ? "JSONFileNotFound"
                      : code == EACCES || code == EPERM ? "JSONFilePermissionDenied"
                                                        : "JSONInvalidFilePathOrUnableToRead";
-  return exception::New(kind, detail::osError(op, path, code));
+  return exception::New(kind, errors::OSError(op, path, code));
 }
 
 Result<std::string> readWholeFile(const std::string& path) {

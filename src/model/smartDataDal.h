@@ -4,8 +4,10 @@
 
 #include "exception/error.h"
 #include "model/performanceContext.h"
+#include "model/sensors.h"
 #include "model/smartRaidData.h"
 #include "model/smartRaidShortTestData.h"
+#include "model/softwareRaidData.h"
 
 namespace kelvane::model {
 
@@ -13,6 +15,11 @@ namespace kelvane::model {
 class SmartDataDal {
  public:
   virtual ~SmartDataDal() = default;
+  // The software-RAID state.
+  virtual Result<std::shared_ptr<SoftwareRaidData>> GetData(const PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<SoftwareRaidData>> GetRebootData(
+      const PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<Sensors>> GetSensors(const PerformanceContext& ctx) = 0;
   virtual Result<std::shared_ptr<SMARTRaidData>> GetSmartRaid(const PerformanceContext& ctx) = 0;
   virtual Result<std::shared_ptr<SMARTRaidShortTestData>> GetSmartRaidShortTest(
       const PerformanceContext& ctx) = 0;

@@ -88,8 +88,5 @@ HandleResult ProcessPerformance::PerformanceCollection(Request&, const routeRow&
   return notBuilt();
 }
 HandleResult ProcessPerformance::ProcessProcess(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::RebootData(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::Sensors(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::SoftwareRaid(Request&, const routeRow&) { return notBuilt(); }
 
 }  // namespace kelvane::msgl

@@ -1,5 +1,5 @@
 // The SMART short self-test route.
-#include "msgl/optionalRecord.h"
+#include "msgl/healthAnswer.h"
 #include "msgl/processPerformance.h"
 #include "services/smartDataService.h"
 
@@ -9,7 +9,9 @@ HandleResult ProcessPerformance::SmartRaidShortTest(Request& r, const routeRow& 
   auto ctx = contextOf(r);
   auto record =
       services::SmartDataServiceFactoryImpl{}.GetSmartDataService(dep_)->GetSmartRaidShortTest(ctx);
-  return answerOptionalRecord(dep_, record, brokerPath(row), ctx.TransactionID);
+  return answerHealthRecord(record, brokerPath(row), ctx.TransactionID, [&](const auto& rec) {
+    return writeResponse(dep_, rec, brokerPath(row), "true", ctx.TransactionID);
+  });
 }
 
 }  // namespace kelvane::msgl

@@ -15,9 +15,16 @@ using SmartDataServiceDependencies = ServiceDependencies;
 class SmartDataService {
  public:
   virtual ~SmartDataService() = default;
+  virtual Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(
+      const model::PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<model::Sensors>> GetSensors(
+      const model::PerformanceContext& ctx) = 0;
   virtual Result<std::shared_ptr<model::SMARTRaidData>> GetSmartRaid(
       const model::PerformanceContext& ctx) = 0;
   virtual Result<std::shared_ptr<model::SMARTRaidShortTestData>> GetSmartRaidShortTest(
+      const model::PerformanceContext& ctx) = 0;
+  // The software-RAID state.
+  virtual Result<std::shared_ptr<model::SoftwareRaidData>> Process(
       const model::PerformanceContext& ctx) = 0;
 };
 
@@ -25,9 +32,14 @@ class SmartDataServiceImpl final : public SmartDataService {
  public:
   explicit SmartDataServiceImpl(SmartDataServiceDependencies& deps) : deps_(deps) {}
 
+  Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(
+      const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::Sensors>> GetSensors(const model::PerformanceContext& ctx) override;
   Result<std::shared_ptr<model::SMARTRaidData>> GetSmartRaid(
       const model::PerformanceContext& ctx) override;
   Result<std::shared_ptr<model::SMARTRaidShortTestData>> GetSmartRaidShortTest(
+      const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::SoftwareRaidData>> Process(
       const model::PerformanceContext& ctx) override;
 
  private:

@@ -16,6 +16,11 @@ class softwareDataDalLinux final : public model::SmartDataDal {
  public:
   explicit softwareDataDalLinux(SmartDataDalDependencies& deps) : deps_(deps) {}
 
+  Result<std::shared_ptr<model::SoftwareRaidData>> GetData(
+      const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(
+      const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::Sensors>> GetSensors(const model::PerformanceContext& ctx) override;
   Result<std::shared_ptr<model::SMARTRaidData>> GetSmartRaid(
       const model::PerformanceContext& ctx) override;
   Result<std::shared_ptr<model::SMARTRaidShortTestData>> GetSmartRaidShortTest(

@@ -5,20 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/util/format.h"
+#include "exception/osError.h"
+#include "utils/writeAll.h"
 
 namespace kelvane::logger {
 
 kelvane::Error WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errors::New(util::Sprintf("write: %s", std::strerror(errno)));
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return nullptr;
+  int err = utils::WriteAll(fd, data);
+  return err == 0 ? nullptr : errors::New("write: " + errors::OSErrorText(err));
 }
 
 kelvane::Error FdWriter::Write(std::string_view data) {
