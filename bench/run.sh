@@ -2,12 +2,15 @@
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
 #
-#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid]      (default: all)
+#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid] [smart]      (default: all)
 #
 # Routes that run tools are timed against running the same tools. Where this machine lacks what
 # such a route reads, both sides see fixture data instead: a `sensors` that prints a fixture
 # output when the real one is missing or finds no chip, and (as root, in a private mount
-# namespace) a fixture /proc/mdstat when the kernel has no software-RAID support.
+# namespace) a fixture /proc/mdstat when the kernel has no software-RAID support. The smart
+# route always answers for 8 fixture drives: a cheap `smartctl` stand-in first on PATH and, in
+# the private mount namespace, a drive list at its fixed path; its floor is a minimal program
+# running the same smartctl invocations.
 #
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
@@ -64,9 +67,12 @@ build_binary() {
 }
 
 routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid)
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid smart)
 for route in "${routes[@]}"; do
-  case "$route" in memory | network | storage | sensors | softwareraid) ;; *) die "unknown route $route" ;; esac
+  case "$route" in
+    memory | network | storage | sensors | softwareraid | smart) ;;
+    *) die "unknown route $route" ;;
+  esac
 done
 wants() {
   local r
@@ -74,13 +80,17 @@ wants() {
   return 1
 }
 
-# Without software-RAID support there is no /proc/mdstat to lay a fixture over: run the whole
-# benchmark again in a mount namespace of its own, where /proc is shadowed (see below).
-if wants softwareraid && [ ! -e /proc/mdstat ] && [ -z "${KELVANE_BENCH_NS:-}" ]; then
+# Without software-RAID support there is no /proc/mdstat to lay a fixture over, and the drive
+# list of the smart route lies at a fixed path: run the whole benchmark again in a mount namespace
+# of its own, where /proc is shadowed and the drive list laid (see below).
+shadow_mdstat=0
+wants softwareraid && [ ! -e /proc/mdstat ] && shadow_mdstat=1
+if { [ "$shadow_mdstat" = 1 ] || wants smart; } && [ -z "${KELVANE_BENCH_NS:-}" ]; then
   if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
     KELVANE_BENCH_NS=1 exec unshare -m --propagation private "$BASH" "${BASH_SOURCE[0]}" "${routes[@]}"
   fi
-  echo "bench: no /proc/mdstat and no private mount namespace: softwareraid answers 204" >&2
+  echo "bench: no private mount namespace: softwareraid answers 204 without /proc/mdstat," \
+    "smart without its drive list" >&2
 fi
 
 need_tools
@@ -93,7 +103,7 @@ stand_ins=()
 
 # /proc becomes a tmpfs of links into the real /proc (kept live under $work/proc: /proc/self
 # still leads to the reader itself) plus a fixture mdstat.
-if [ -n "${KELVANE_BENCH_NS:-}" ]; then
+if [ -n "${KELVANE_BENCH_NS:-}" ] && [ "$shadow_mdstat" = 1 ]; then
   mkdir "$work/proc"
   mount --rbind /proc "$work/proc" && mount -t tmpfs bench-proc /proc ||
     die "cannot shadow /proc"
@@ -110,6 +120,43 @@ if wants sensors && ! sensors >/dev/null 2>&1; then
   chmod +x "$work/bin/sensors"
   export PATH="$work/bin:$PATH"
   stand_ins+=("sensors: sensors-coretemp-nct6775-acpitz.txt")
+fi
+
+# The smart route's 8 drives, every other one with its device type. The stand-in smartctl
+# answers from the fixtures; where the drive list's directory does not exist, a tmpfs over its
+# deepest existing directory makes room for it (in this namespace only).
+if wants smart; then
+  tools="$(dirname "$bin")/bench"
+  if [ ! -x "$tools/fake_smartctl" ] || [ ! -x "$tools/spawn_floor" ]; then
+    cmake --build "$(dirname "$bin")" --target fake_smartctl spawn_floor >/dev/null ||
+      die "cannot build the smartctl stand-in"
+  fi
+  mkdir -p "$work/smart/bin" "$work/smart/list"
+  cp "$tools/fake_smartctl" "$work/smart/bin/smartctl"
+  cp "$tools/spawn_floor" "$work/smart/spawn_floor"
+  export PATH="$work/smart/bin:$PATH" SMARTCTL_FIXTURES="$fixtures"
+  drives=() identify=() status=() attributes=()
+  for letter in a b c d e f g h; do
+    address="/dev/sd$letter"
+    [[ "$letter" == [bdfh] ]] && address="-d sat $address"
+    drives+=("smartctl -a $address")
+    identify+=("smartctl -i $address")
+    status+=("smartctl -A -q silent $address")
+    attributes+=("smartctl -A $address")
+  done
+  printf '%s\n' "${drives[@]}" >"$work/smart/list/smartctl_drives"
+  printf '%s\n' "${identify[@]}" "${status[@]}" "${attributes[@]}" >"$work/smart/commands"
+  if [ -n "${KELVANE_BENCH_NS:-}" ]; then
+    list=/opt/Morvath/tmptools/SMART
+    if [ ! -d "$list" ]; then
+      top="$list"
+      while [ ! -d "$top" ]; do top="$(dirname "$top")"; done
+      [ "$top" != / ] || die "no directory to lay the drive list under"
+      mount -t tmpfs bench-smart "$top" && mkdir -p "$list" || die "cannot make $list"
+    fi
+    mount --bind "$work/smart/list" "$list" || die "cannot lay the drive list over $list"
+  fi
+  stand_ins+=("smartctl: smartctl-i-sata.txt, smartctl-A-sata.txt for 8 drives")
 fi
 
 q() { printf '%q' "$1"; }
@@ -150,6 +197,7 @@ floor_cmd() {
     sensors) body="sensors" ;;
     # The shell reads the file itself; the tool the route must run is the up-time one-liner.
     softwareraid) body="read -rd '' _ < /proc/mdstat; bash -c 'uptime -p'" ;;
+    smart) body="$(q "$work/smart/spawn_floor") $(q "$work/smart/commands")" ;;
   esac
   # A df of an unmounted device node may fail; the floor's status is that of its last command.
   echo "{ $body; } < $(q "$req") > /dev/null 2> /dev/null"

@@ -5,6 +5,8 @@
 #include "exception/error.h"
 #include "model/performanceContext.h"
 #include "model/sensors.h"
+#include "model/smartRaidData.h"
+#include "model/smartRaidShortTestData.h"
 #include "model/softwareRaidData.h"
 
 namespace kelvane::model {
@@ -18,6 +20,9 @@ class SmartDataDal {
   virtual Result<std::shared_ptr<SoftwareRaidData>> GetRebootData(
       const PerformanceContext& ctx) = 0;
   virtual Result<std::shared_ptr<Sensors>> GetSensors(const PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<SMARTRaidData>> GetSmartRaid(const PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<SMARTRaidShortTestData>> GetSmartRaidShortTest(
+      const PerformanceContext& ctx) = 0;
 };
 
 }  // namespace kelvane::model

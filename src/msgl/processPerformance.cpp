@@ -88,9 +88,5 @@ HandleResult ProcessPerformance::PerformanceCollection(Request&, const routeRow&
   return notBuilt();
 }
 HandleResult ProcessPerformance::ProcessProcess(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::SmartRaid(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::SmartRaidShortTest(Request&, const routeRow&) {
-  return notBuilt();
-}
 
 }  // namespace kelvane::msgl

@@ -19,7 +19,7 @@ std::span<const routeRow> routeTable() {
       {&P::RebootData, "smartRaid", "RebootData", &H::RebootData},
       {&P::Sensors, "smartRaid", "Sensors", &H::Sensors},
       {&P::SmartRaid, "smartRaid", "Smart Raid", &H::SmartRaid},
-      {&P::SmartRaidShortTest, "smartRaid", "Smart Raid", &H::SmartRaidShortTest},
+      {&P::SmartRaidShortTest, "smartRaidShortTest", "Smart Raid", &H::SmartRaidShortTest},
       {&P::PerformanceCollection, "performanceCollection", "PerformanceCollection",
        &H::PerformanceCollection},
       {&P::ProcessorIndex, "processor", "ProcessorIndex", &H::ProcessorIndex},

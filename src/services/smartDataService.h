@@ -19,6 +19,10 @@ class SmartDataService {
       const model::PerformanceContext& ctx) = 0;
   virtual Result<std::shared_ptr<model::Sensors>> GetSensors(
       const model::PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<model::SMARTRaidData>> GetSmartRaid(
+      const model::PerformanceContext& ctx) = 0;
+  virtual Result<std::shared_ptr<model::SMARTRaidShortTestData>> GetSmartRaidShortTest(
+      const model::PerformanceContext& ctx) = 0;
   // The software-RAID state.
   virtual Result<std::shared_ptr<model::SoftwareRaidData>> Process(
       const model::PerformanceContext& ctx) = 0;
@@ -31,6 +35,10 @@ class SmartDataServiceImpl final : public SmartDataService {
   Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(
       const model::PerformanceContext& ctx) override;
   Result<std::shared_ptr<model::Sensors>> GetSensors(const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::SMARTRaidData>> GetSmartRaid(
+      const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::SMARTRaidShortTestData>> GetSmartRaidShortTest(
+      const model::PerformanceContext& ctx) override;
   Result<std::shared_ptr<model::SoftwareRaidData>> Process(
       const model::PerformanceContext& ctx) override;
 

@@ -58,8 +58,12 @@ class FakeEnv : public env::Env {
   }
   // The command line (name and arguments joined by blanks) answers with out.
   void SetCommand(const std::string& commandLine, env::CommandOutput out) {
+    SetCommand(commandLine, std::vector<env::CommandOutput>{std::move(out)});
+  }
+  // Each run of the command line takes the next answer; the last one repeats.
+  void SetCommand(const std::string& commandLine, std::vector<env::CommandOutput> outs) {
     std::lock_guard lock(mu_);
-    commands_[commandLine] = std::move(out);
+    commands_[commandLine] = std::deque<env::CommandOutput>(outs.begin(), outs.end());
   }
   // Any command line starting with prefix that has no answer of its own answers with out.
   void SetCommandFallback(const std::string& prefix, env::CommandOutput out) {
@@ -95,7 +99,11 @@ class FakeEnv : public env::Env {
     ran.push_back(line);
     events.push_back("run " + line);
     auto it = commands_.find(line);
-    if (it != commands_.end()) return it->second;
+    if (it != commands_.end()) {
+      env::CommandOutput out = it->second.front();
+      if (it->second.size() > 1) it->second.pop_front();
+      return out;
+    }
     for (const auto& [prefix, out] : fallbacks_) {
       if (line.starts_with(prefix)) return out;
     }
@@ -178,7 +186,7 @@ class FakeEnv : public env::Env {
   std::shared_ptr<std::atomic<int>> closes_ = std::make_shared<std::atomic<int>>(0);
   std::map<std::string, std::deque<Result<std::string>>> files_;
   std::string root_;
-  std::map<std::string, env::CommandOutput> commands_;
+  std::map<std::string, std::deque<env::CommandOutput>> commands_;
   std::vector<std::pair<std::string, env::CommandOutput>> fallbacks_;
   std::map<std::string, int64_t> counts_;
   std::map<std::string, std::string> vars_;

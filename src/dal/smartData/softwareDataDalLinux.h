@@ -21,6 +21,10 @@ class softwareDataDalLinux final : public model::SmartDataDal {
   Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(
       const model::PerformanceContext& ctx) override;
   Result<std::shared_ptr<model::Sensors>> GetSensors(const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::SMARTRaidData>> GetSmartRaid(
+      const model::PerformanceContext& ctx) override;
+  Result<std::shared_ptr<model::SMARTRaidShortTestData>> GetSmartRaidShortTest(
+      const model::PerformanceContext& ctx) override;
 
  private:
   SmartDataDalDependencies& deps_;

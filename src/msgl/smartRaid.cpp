@@ -1,0 +1,17 @@
+// The SMART health route.
+#include "msgl/healthAnswer.h"
+#include "msgl/processPerformance.h"
+#include "services/smartDataService.h"
+
+namespace kelvane::msgl {
+
+HandleResult ProcessPerformance::SmartRaid(Request& r, const routeRow& row) {
+  auto ctx = contextOf(r);
+  auto record =
+      services::SmartDataServiceFactoryImpl{}.GetSmartDataService(dep_)->GetSmartRaid(ctx);
+  return answerHealthRecord(record, brokerPath(row), ctx.TransactionID, [&](const auto& rec) {
+    return writeResponse(dep_, rec, brokerPath(row), "true", ctx.TransactionID);
+  });
+}
+
+}  // namespace kelvane::msgl

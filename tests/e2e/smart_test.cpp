@@ -1,0 +1,132 @@
+// The SMART routes on a fixture drive list laid over its fixed path, with a fake smartctl that
+// answers from captured outputs of a SATA, a SAS, an NVMe drive and one without SMART.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/plugin_helpers.h"
+
+namespace kelvane::e2e {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+const char* const kDriveList = "/opt/Morvath/tmptools/SMART/smartctl_drives";
+
+ToolAnswer printed(const std::string& fixtureName) { return {readFixture(fixtureName)}; }
+ToolAnswer exited(int status) { return {"", "", status}; }
+
+class SmartRoutes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    dir.write("cfg.json", R"({"logLevel":"debug",
+      "pluginPath": {"smartRaid": "/performance/smart",
+                     "smartRaidShortTest": "/performance/smart/shorttest"},
+      "urlSuffix": {"smartRaid": "/smartRaid", "smartRaidShortTest": "/smartRaidShortTest"}})");
+  }
+  RunResult run(const std::string& path, FakeTool smartctl, const std::string& driveList) {
+    dir.write("smartctl_drives", driveList);
+    RunResult r =
+        runPlugin(getRequest(path, "sm-1"), {.args = {dir.file("cfg.json")},
+                                             .tools = {{"smartctl", std::move(smartctl)}},
+                                             .files = {{kDriveList, dir.file("smartctl_drives")}}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r;
+  }
+  TempDir dir;
+};
+
+TEST_F(SmartRoutes, AnswersTheListedDrivesByteForByte) {
+  // The metacharacters are a shell's, and no shell may see them: the first line names the
+  // drive "/dev/sdx;", the second one a drive smartctl identifies, whose name would run touch
+  // in a shell.
+  std::string touched = dir.file("touched");
+  std::string sneaky = "/dev/sdy;touch${IFS}" + touched;
+  FakeTool smartctl{.byArgs = {
+                        {"-i -d sat /dev/sda", printed("smartctl-i-sata.txt")},
+                        {"-A -q silent -d sat /dev/sda", exited(64)},
+                        {"-A -d sat /dev/sda", printed("smartctl-A-sata.txt")},
+                        {"-i /dev/sdb", printed("smartctl-i-sas.txt")},
+                        {"-A -q silent /dev/sdb", exited(0)},
+                        {"-A /dev/sdb", printed("smartctl-A-sas.txt")},
+                        {"-i -d nvme /dev/nvme0", printed("smartctl-i-nvme.txt")},
+                        {"-A -q silent -d nvme /dev/nvme0", exited(16)},
+                        {"-A -d nvme /dev/nvme0", printed("smartctl-A-nvme.txt")},
+                        {"-i /dev/sdc", printed("smartctl-i-no-smart.txt")},
+                        {"-A -q silent /dev/sdc", exited(100)},
+                        {"-A /dev/sdc", {"", "SMART support is: Unavailable\n", 4}},
+                        {"-i " + sneaky, printed("smartctl-i-sata.txt")},
+                        {"-A -q silent " + sneaky, exited(0)},
+                        {"-A " + sneaky, printed("smartctl-A-cut-off.txt")},
+                    }};
+  RunResult r = run("/performance/smart", smartctl,
+                    "smartctl -a -d sat /dev/sda\r\n"
+                    "smartctl -a /dev/sdb\n"
+                    "smartctl -a -d nvme /dev/nvme0\n"
+                    "smartctl -a /dev/sdc\n"
+                    "smartctl -a /dev/sdx; touch " +
+                        touched +
+                        "\n"
+                        "smartctl -a " +
+                        sneaky + "\n");
+  std::string answer = maskTimes(r.out);
+  for (size_t at; (at = answer.find(dir.path())) != std::string::npos;) {
+    answer.replace(at, dir.path().size(), "<dir>");
+  }
+  EXPECT_EQ(answer, readFixture("smart-answer-four-drives.http")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(touched));
+  EXPECT_THAT(r.calls.at("smartctl"), Contains("-i /dev/sdx;"));
+  EXPECT_THAT(r.calls.at("smartctl"), Contains("-A -q silent " + sneaky));
+  EXPECT_THAT(r.err, HasSubstr("ERROR  Unable to fetch Data Error in getting Smart info for value "
+                               "smartctl -a /dev/sdx; touch " +
+                               touched + " and Error fake smartctl: no answer for: -i /dev/sdx;"));
+}
+
+TEST_F(SmartRoutes, MissingDriveListAnswersNothingUnderTheRoutesOwnKey) {
+  struct routeCase {
+    const char* path;
+    const char* broker;
+  };
+  if (std::filesystem::exists(kDriveList)) GTEST_SKIP() << "this machine has a drive list";
+  for (const auto& c : {routeCase{"/performance/smart", "/smartRaid"},
+                        routeCase{"/performance/smart/shorttest", "/smartRaidShortTest"}}) {
+    RunResult r = runPlugin(getRequest(c.path, "sm-2"),
+                            {.args = {dir.file("cfg.json")}, .tools = {{"smartctl", {}}}});
+    EXPECT_EQ(r.out, std::string("HTTP/1.1 204 No Content\r\n"
+                                 "Connection: close\r\n"
+                                 "Content-Type: text/json\r\n"
+                                 "Kavrin-Plugin-Broker-Path: ") +
+                         c.broker +
+                         "\r\n"
+                         "Kavrin-Plugin-Persist-Data: true\r\n"
+                         "X-Request-Id: sm-2\r\n"
+                         "\r\n")
+        << r.err;
+    EXPECT_THAT(r.err, HasSubstr("ERROR  Unable to fetch Data Reading smart drives  File "
+                                 "/opt/Morvath/tmptools/SMART/smartctl_drives Error open "));
+    EXPECT_THAT(r.calls.at("smartctl"), IsEmpty());
+  }
+}
+
+// A test that starts would make the run wait a minute per look at the log; here it cannot
+// start, so the drive is reported at once with an empty test result.
+TEST_F(SmartRoutes, ShortTestThatCannotStartIsNotAwaited) {
+  FakeTool smartctl{.byArgs = {
+                        {"-i -d sat /dev/sda", printed("smartctl-i-sata.txt")},
+                        {"-t short -d sat /dev/sda", {"", "Device busy\n", 4}},
+                        {"-A -d sat /dev/sda", printed("smartctl-A-sata.txt")},
+                        {"-H -d sat /dev/sda", printed("smartctl-H-sata.txt")},
+                    }};
+  RunResult r = run("/performance/smart/shorttest", smartctl, "smartctl -a -d sat /dev/sda\n");
+  EXPECT_EQ(maskTimes(r.out), readFixture("smart-shorttest-answer-not-started.http")) << r.err;
+  EXPECT_THAT(r.calls.at("smartctl"), ElementsAre("-i -d sat /dev/sda", "-t short -d sat /dev/sda",
+                                                  "-A -d sat /dev/sda", "-H -d sat /dev/sda"));
+}
+
+}  // namespace
+}  // namespace kelvane::e2e
