@@ -1,0 +1,49 @@
+#include "dal/dalProcessUtility.h"
+
+#include <gtest/gtest.h>
+
+#include "model/stream.h"
+#include "support/fakeEnv.h"
+
+namespace kelvane::dal {
+namespace {
+
+using kelvane::testing::Fixture;
+
+std::vector<procParser::Line> keyValueLines(const std::string& text) {
+  model::StringReader in(text);
+  auto data = procParser::ParserFactoryImpl{}.GetParser()->Parse(
+      {procParser::ModeKeyValue, false, 0, ""}, in);
+  EXPECT_TRUE(data) << data.error()->Error();
+  return data ? data->Lines : std::vector<procParser::Line>{};
+}
+
+TEST(PrivateBytes, SumsThePrivateLinesOfEveryMapping) {
+  EXPECT_EQ(dalProcessUtility::sumPrivateBytes(keyValueLines(Fixture("smaps-two-mappings.txt"))),
+            16384);
+  EXPECT_EQ(
+      dalProcessUtility::sumPrivateBytes(keyValueLines(Fixture("smaps_rollup-16k-private.txt"))),
+      16384);
+}
+
+TEST(PrivateBytes, UnitsAndOddLines) {
+  const std::pair<const char*, int64_t> cases[] = {
+      {"Private_Dirty: 2 mB\n", 2 * 1048576},
+      {"Private_Hugetlb: 1 gB\n", 1073741824},
+      {"Private_Clean: 3 KB\nPrivate_Dirty: 3 kb\nPrivate_Dirty: 3 B\n", 0},
+      {"Private_Dirty: 8\n", 0},
+      {"Private_Dirty: lots kB\nPrivate_Clean: 1 kB\n", 1024},
+      {"Private_Dirty: -2 kB\nPrivate_Clean: 3 kB\n", 1024},
+      {"Shared_Dirty: 8 kB\nRss: 8 kB\nPrivateish: 1 kB\n", 1024},
+      {"Private_Dirty: 9223372036854775807 kB\nPrivate_Clean: 1 kB\n", 1024},
+      {"Private_Dirty: 9007199254740992 kB\nPrivate_Clean: 9007199254740991 kB\n",
+       9007199254740991 * 1024},
+      {"", 0},
+  };
+  for (const auto& [text, bytes] : cases) {
+    EXPECT_EQ(dalProcessUtility::sumPrivateBytes(keyValueLines(text)), bytes) << text;
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::dal
