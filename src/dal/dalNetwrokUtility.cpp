@@ -29,8 +29,7 @@ int64_t wrappingAdd(int64_t a, int64_t b) {
 
 model::PerformanceNetwork startNetworkRecord(const json::Time& time) {
   model::PerformanceNetwork record;
-  fillCommonFields(record, "network", "performanceNetwork");
-  record.CreateTimeUTC = time;
+  fillCommonFields(record, "network", "performanceNetwork", time);
   record.Interface.emplace();
   return record;
 }
@@ -82,11 +81,8 @@ model::PerformanceNetwork dalNetwrokUtility::translateNetworkCommandToModel(
   for (const auto& [name, block] : interfaces) {
     txRxBytes bytes = getTxRxBytes(block);
     model::PerformanceNetworkInterface iface;
-    iface.CreateTimeUTC = time;
-    iface.CreatedBy = kCreatedBy;
-    iface.Type = "performanceNetworkInterface";
+    fillCommonFields(iface, name, "performanceNetworkInterface", time);
     iface.Index = n++;
-    iface.Name = name;
     iface.ReceivedBytes = bytes.Received;
     iface.TransmittedBytes = bytes.Transmitted;
     // Crossed on purpose: the back end reads the receive-queue sum as txQueueLength and the

@@ -20,10 +20,7 @@ model::PerformanceStorage newStorage(const std::string& name,
                                      const model::PerformanceStorageMetric& metric,
                                      const json::Time& time) {
   model::PerformanceStorage s;
-  s.CreateTimeUTC = time;
-  s.CreatedBy = kCreatedBy;
-  s.Type = "performanceStorage";
-  s.Name = name;
+  fillCommonFields(s, name, "performanceStorage", time);
   s.Metric = metric;
   return s;
 }
@@ -36,8 +33,8 @@ const diskStatus& statusOf(const diskInfoTable& diskInfo, const std::string& nam
 
 }  // namespace
 
-fileSystemTable getPartitionFileSystems(logger::Log& log, const env::CommandRunner& run) {
-  env::CommandOutput out = run("lsblk", {"-nl", "-o", "KNAME,FSTYPE"});
+fileSystemTable getPartitionFileSystems(logger::Log& log, env::Env& env) {
+  env::CommandOutput out = env.RunCommand("lsblk", {"-nl", "-o", "KNAME,FSTYPE"});
   if (out.Err) {
     log.Error(utils::GetTransactionID(), out.Err->Error(),
               "Failed to fetch Partition filesystem data using lsblk -nl -o KNAME,FSTYPE");
@@ -108,11 +105,8 @@ void dalStorageUtility::appendPartitionToStorage(storageTable& storages, const s
   auto& partitions = it->second.Partitions;
   if (!partitions) partitions.emplace();
   model::PerformanceStoragePartition p;
-  p.CreateTimeUTC = time;
-  p.CreatedBy = kCreatedBy;
-  p.Name = name;
+  fillCommonFields(p, name, "performanceStoragePartition", time);
   p.Index = static_cast<int32_t>(partitions->size());
-  p.Type = "performanceStoragePartition";
   p.Metric = metric;
   partitions->push_back(std::move(p));
 }
@@ -153,7 +147,7 @@ model::PerformanceStorages dalStorageUtility::translateStorageProcToModel(
     const json::Time& time, const procParser::Data& diskstats,
     const diskInfoTable& diskInfo) const {
   json::List<model::PerformanceStorage> storages = getStorages(time, diskstats);
-  fileSystemTable fileSystems = getPartitionFileSystems(log);
+  fileSystemTable fileSystems = getPartitionFileSystems(log, env);
   if (storages) {
     for (auto& storage : *storages) {
       storage.Metric.TotalSpaceBytes = statusOf(diskInfo, storage.Name).total;
@@ -171,10 +165,7 @@ model::PerformanceStorages dalStorageUtility::translateStorageProcToModel(
     }
   }
   model::PerformanceStorages answer;
-  answer.CreateTimeUTC = time;
-  answer.CreatedBy = kCreatedBy;
-  answer.Name = "storage";
-  answer.Type = "performanceStorages";
+  fillCommonFields(answer, "storage", "performanceStorages", time);
   answer.Storages = std::move(storages);
   return answer;
 }

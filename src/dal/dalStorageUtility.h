@@ -2,7 +2,6 @@
 // Turns /proc/diskstats and the disk-information table into the storage answer.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "dal/mountedDevices.h"
-#include "env/command.h"
+#include "env/env.h"
 #include "json/time.h"
 #include "model/performanceStorage.h"
 #include "procParser/parser.h"
@@ -38,23 +37,19 @@ using fileSystemTable = std::map<std::string, std::string>;
 inline constexpr std::array<std::string_view, 6> diskNamePrefixes{"hd", "sd", "xvd",
                                                                   "dm", "m",  "nvme"};
 
-// Runs `lsblk -nl -o KNAME,FSTYPE` as a child of its own, outside Env. A failed run only costs
-// the file-system names: it is logged and gives an empty table.
-fileSystemTable getPartitionFileSystems(logger::Log& log,
-                                        const env::CommandRunner& run = env::RunProcess);
+// Runs `lsblk -nl -o KNAME,FSTYPE` and reads its output whatever its standard error says, unlike
+// the capture rule of the other tools. A failed run only costs the file-system names: it is
+// logged and gives an empty table.
+fileSystemTable getPartitionFileSystems(logger::Log& log, env::Env& env);
 
 // The table as a typed literal: map[string]string{"k":"v", ...} in key order.
 std::string fileSystemTableLiteral(const fileSystemTable& table);
 
 struct dalStorageUtility {
   using storageTable = std::map<std::string, model::PerformanceStorage>;
-  using fileSystemLister = std::function<fileSystemTable(logger::Log& log)>;
 
   logger::Log& log;
-  MountedLookup isDeviceMounted = dal::isDeviceMounted;
-  fileSystemLister getPartitionFileSystems = [](logger::Log& l) {
-    return dal::getPartitionFileSystems(l);
-  };
+  env::Env& env;
 
   model::PerformanceStorages translateStorageProcToModel(const json::Time& time,
                                                          const procParser::Data& diskstats,

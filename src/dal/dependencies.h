@@ -19,9 +19,9 @@ class JSONDependencies {
   virtual std::shared_ptr<json::SerializerJSON> GetSerializerJSON() = 0;
 };
 
-class ParserDependency {
+// What every collector reads the system with: Env and the line parser.
+class CollectorDependencies : public virtual env::FactoryEnv {
  public:
-  virtual ~ParserDependency() = default;
   virtual std::shared_ptr<procParser::Parser> GetParser() = 0;
 };
 
@@ -40,17 +40,10 @@ class ConfigDalDependencies : public virtual JSONDependencies, public virtual en
 class PerformanceDalDependencies : public virtual JSONDependencies,
                                    public virtual StreamDependencies {};
 
-class PerformanceMemoryDalDependencies : public virtual env::FactoryEnv,
-                                         public virtual ParserDependency {};
-
-class PerformanceProcessorDalDependencies : public virtual env::FactoryEnv,
-                                            public virtual ParserDependency {};
-
-class PerformanceStorageDalDependencies : public virtual env::FactoryEnv,
-                                          public virtual ParserDependency {};
-
-class PerformanceNetworkDalDependencies : public virtual env::FactoryEnv,
-                                          public virtual ParserDependency {};
+using PerformanceMemoryDalDependencies = CollectorDependencies;
+using PerformanceProcessorDalDependencies = CollectorDependencies;
+using PerformanceStorageDalDependencies = CollectorDependencies;
+using PerformanceNetworkDalDependencies = CollectorDependencies;
 
 class PerfCounterCfgDalDependencies : public virtual JSONDependencies,
                                       public virtual env::FactoryEnv {};

@@ -1,12 +1,10 @@
 #include "dal/ioCounters.h"
 
 #include <array>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
 #include "dal/util/parseInt.h"
-#include "env/fileReader.h"
 
 namespace kelvane::dal {
 namespace {
@@ -73,17 +71,18 @@ IOCountersStat sumAll(const std::vector<IOCountersStat>& stats) {
 
 }  // namespace
 
-std::string netDevPath() {
-  const char* host = std::getenv("HOST_PROC");
-  std::string dir = host && *host ? host : "/proc";
+std::string netDevPath(env::Env& env) {
+  std::string dir = env.ProcRoot();
   if (dir.back() != '/') dir += '/';
   return dir + "net/dev";
 }
 
-IOCountersResult IOCounters(bool pernic) { return IOCountersByFile(pernic, netDevPath()); }
+IOCountersResult IOCounters(env::Env& env, bool pernic) {
+  return IOCountersByFile(env, pernic, netDevPath(env));
+}
 
-IOCountersResult IOCountersByFile(bool pernic, const std::string& path) {
-  auto file = env::openFile(path);
+IOCountersResult IOCountersByFile(env::Env& env, bool pernic, const std::string& path) {
+  auto file = env.GetFileReader(path);
   if (!file) return {{}, file.error()};
   auto text = model::ReadAll(**file);
   (void)(*file)->Close();

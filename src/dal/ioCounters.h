@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "env/env.h"
 #include "exception/error.h"
 
 namespace kelvane::dal {
@@ -31,12 +32,12 @@ struct IOCountersResult {
   Error Err;
 };
 
-// The counter file of the host: HOST_PROC (or /proc when unset or empty) joined with net/dev.
-std::string netDevPath();
+// The counter file of the host: its process-information directory joined with net/dev.
+std::string netDevPath(env::Env& env);
 
 // Per interface when pernic is set, else a single entry "all" with the sums of the byte,
 // packet, error and drop counters.
-IOCountersResult IOCounters(bool pernic);
-IOCountersResult IOCountersByFile(bool pernic, const std::string& path);
+IOCountersResult IOCounters(env::Env& env, bool pernic);
+IOCountersResult IOCountersByFile(env::Env& env, bool pernic, const std::string& path);
 
 }  // namespace kelvane::dal

@@ -2,7 +2,6 @@
 // Which block devices the latest disk-information pass found mounted. One table for the whole
 // process: the storage collection writes it while the performance collection may read it from
 // another thread, so every access is locked.
-#include <functional>
 #include <string>
 
 namespace kelvane::dal {
@@ -11,8 +10,5 @@ void setDeviceMounted(const std::string& name, bool mounted);
 
 // False for a device never recorded.
 bool isDeviceMounted(const std::string& name);
-
-// The lookup the disk and partition pass asks; tests hand it their own answer.
-using MountedLookup = std::function<bool(const std::string& name)>;
 
 }  // namespace kelvane::dal

@@ -3,11 +3,10 @@
 #include <net/if.h>
 
 #include "dal/dalNetwrokUtility.h"
-#include "dal/dalUtil.h"
 #include "dal/ioCounters.h"
 #include "dal/recordDefaults.h"
+#include "dal/util/dalUtil.h"
 #include "dal/util/parseInt.h"
-#include "env/fileReader.h"
 #include "exception/exception.h"
 #include "utils/transaction.h"
 
@@ -31,9 +30,9 @@ int32_t interfaceIndex(const std::string& name) {
 
 }  // namespace
 
-int64_t readTxQueueLength(const std::string& name, const std::string& sysClassNet) {
+int64_t readTxQueueLength(env::Env& env, const std::string& name) {
   if (!safeEntryName(name)) return 0;
-  auto file = env::openFile(sysClassNet + "/" + name + "/tx_queue_len");
+  auto file = env.GetFileReader("/sys/class/net/" + name + "/tx_queue_len");
   if (!file) return 0;
   auto text = model::ReadAll(**file);
   (void)(*file)->Close();
@@ -45,33 +44,29 @@ int64_t readTxQueueLength(const std::string& name, const std::string& sysClassNe
   return length ? *length : 0;
 }
 
-model::PerformanceNetwork getNetworkCounters(const std::string& sysClassNet) {
+model::PerformanceNetwork getNetworkCounters(env::Env& env) {
   model::PerformanceNetwork record = startNetworkRecord(json::Time::NowUTC());
-  IOCountersResult counters = IOCounters(true);
+  IOCountersResult counters = IOCounters(env, true);
   if (counters.Err) return record;
   for (const IOCountersStat& stat : counters.Stats) {
     model::PerformanceNetworkInterface iface;
-    iface.CreateTimeUTC = json::Time::NowUTC();
-    iface.CreatedBy = kCreatedBy;
-    iface.Type = "performanceNetworkInterface";
+    fillCommonFields(iface, stat.Name, "performanceNetworkInterface");
     iface.Index = interfaceIndex(stat.Name);
-    iface.Name = stat.Name;
     // Cumulative since boot, as the kernel counts them.
     iface.ReceivedBytes = static_cast<int64_t>(stat.BytesRecv);
     iface.TransmittedBytes = static_cast<int64_t>(stat.BytesSent);
-    iface.TXQueueLength = readTxQueueLength(stat.Name, sysClassNet);
+    iface.TXQueueLength = readTxQueueLength(env, stat.Name);
     record.Interface->push_back(std::move(iface));
   }
   return record;
 }
 
-performanceNetworkDalLinux::performanceNetworkDalLinux(PerformanceNetworkDalDependencies& factory,
-                                                       countersSource counters)
-    : factory_(factory), log_(logger::Get()), getNetworkCounters_(std::move(counters)) {}
+performanceNetworkDalLinux::performanceNetworkDalLinux(PerformanceNetworkDalDependencies& factory)
+    : factory_(factory), log_(logger::Get()) {}
 
 Result<model::PerformanceNetwork> performanceNetworkDalLinux::GetNetwork(
     const model::PerformanceContext&) {
-  model::PerformanceNetwork record = getNetworkCounters_();
+  model::PerformanceNetwork record = getNetworkCounters(*factory_.GetEnv());
   if (record.Interface && !record.Interface->empty()) return record;
   log_.Debug(utils::Transaction(), "No interface counters read, falling back to ifconfig and ss");
   return fromCommands();
@@ -80,12 +75,12 @@ Result<model::PerformanceNetwork> performanceNetworkDalLinux::GetNetwork(
 Result<model::PerformanceNetwork> performanceNetworkDalLinux::fromCommands() {
   auto parser = factory_.GetParser();
   dalNetwrokUtility utility;
-  auto ifconfig = getCommandData(factory_, *parser, kCommandConfig, "ifconfig", {"-a"});
+  auto ifconfig = util::getCommandData(factory_, *parser, kCommandConfig, "ifconfig", {"-a"});
   if (!ifconfig) {
     return Fail(exception::New("Error in executing command(ifconfig -a) ", ifconfig.error()));
   }
   interfaceTable interfaces = utility.parseIfConfigData(*ifconfig);
-  auto ss = getCommandData(factory_, *parser, kCommandConfig, "ss", {"-autn"});
+  auto ss = util::getCommandData(factory_, *parser, kCommandConfig, "ss", {"-autn"});
   if (!ss) return Fail(exception::New("Error in executing command(ss -autn) ", ss.error()));
   queueTable queues = utility.parseSSData(*ss);
   return utility.translateNetworkCommandToModel(json::Time::NowUTC(), interfaces, queues);

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,23 +13,17 @@ struct PerformanceNetworkDalFactoryImpl {
       PerformanceNetworkDalDependencies& deps) const;
 };
 
-inline constexpr const char* kSysClassNet = "/sys/class/net";
-
-// The interface's transmit-queue length from <sysClassNet>/<name>/tx_queue_len; 0 when the
+// The interface's transmit-queue length from /sys/class/net/<name>/tx_queue_len; 0 when the
 // file is missing or unreadable, or when the name could lead outside that directory.
-int64_t readTxQueueLength(const std::string& name, const std::string& sysClassNet = kSysClassNet);
+int64_t readTxQueueLength(env::Env& env, const std::string& name);
 
 // The network record from the counter file, interfaces in file order; without interfaces when
 // the file cannot be read or holds a malformed counter.
-model::PerformanceNetwork getNetworkCounters(const std::string& sysClassNet = kSysClassNet);
+model::PerformanceNetwork getNetworkCounters(env::Env& env);
 
 class performanceNetworkDalLinux final : public model::PerformanceNetworkDal {
  public:
-  using countersSource = std::function<model::PerformanceNetwork()>;
-
-  explicit performanceNetworkDalLinux(
-      PerformanceNetworkDalDependencies& factory,
-      countersSource counters = [] { return dal::getNetworkCounters(); });
+  explicit performanceNetworkDalLinux(PerformanceNetworkDalDependencies& factory);
 
   // The counter file's interfaces, or, when it yields none, those of ifconfig and ss.
   Result<model::PerformanceNetwork> GetNetwork(const model::PerformanceContext& ctx) override;
@@ -40,7 +33,6 @@ class performanceNetworkDalLinux final : public model::PerformanceNetworkDal {
 
   PerformanceNetworkDalDependencies& factory_;
   logger::Log& log_;
-  countersSource getNetworkCounters_;
 };
 
 }  // namespace kelvane::dal

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <string_view>
-#include <thread>
 
-#include "dal/dalUtil.h"
 #include "dal/recordDefaults.h"
 #include "dal/util/dalUtil.h"
 #include "dal/util/parseInt.h"
@@ -49,10 +48,8 @@ void populateRawCPUProcessorCounters(const procParser::Line& line, rawCPUSample&
   s.guest = counterAt(line, 9);
 }
 
-void populateRawCPUTotal(const procParser::Line& line, rawCPUSample& s) {
+void populateRawCPUExtra(const procParser::Line& line, rawCPUSample& s) {
   for (size_t i = 10; i < line.Values.size(); ++i) s.extra += counterAt(line, i);
-  s.total = s.user + s.nice + s.system + s.idle + s.iowait + s.irq + s.softIrq + s.steal + s.guest +
-            s.extra;
 }
 
 // How far a counter moved. One that went backwards (iowait may; a core that came back online
@@ -124,8 +121,8 @@ model::PerformanceProcessors translateProcessorsProcToModel(
 
 class performanceProcessorDal final : public model::PerformanceProcessorDal {
  public:
-  performanceProcessorDal(PerformanceProcessorDalDependencies& factory, Sleeper sleep)
-      : factory_(factory), log_(logger::Get()), sleep_(std::move(sleep)) {}
+  explicit performanceProcessorDal(PerformanceProcessorDalDependencies& factory)
+      : factory_(factory), log_(logger::Get()) {}
 
   Result<model::PerformanceProcessors> GetProcessorByIndex(
       int32_t index, const model::PerformanceContext&) override {
@@ -163,15 +160,15 @@ class performanceProcessorDal final : public model::PerformanceProcessorDal {
     auto first = util::DalUtil::GetFileData(factory_, *parser, kTabular, "/proc/stat");
     if (!first) return Fail(first.error());
     auto before = getRawProcessorStat(*first);
-    sleep_(kWindow);
+    factory_.GetEnv()->Sleep(kWindow);
     auto second = util::DalUtil::GetFileData(factory_, *parser, kTabular, "/proc/stat");
     if (!second) return Fail(second.error());
     return calculateProcessorStat(before, getRawProcessorStat(*second));
   }
 
   Result<int64_t> getNumberofProcesses() {
-    auto ps =
-        getCommandData(factory_, *factory_.GetParser(), kTabular, "ps", {"-A", "--no-headers"});
+    auto ps = util::getCommandData(factory_, *factory_.GetParser(), kTabular, "ps",
+                                   {"-A", "--no-headers"});
     if (!ps) {
       log_.Debug(utils::Transaction(), "Unable to count the processes, Error : %v", ps.error());
       return Fail(ps.error());
@@ -181,18 +178,15 @@ class performanceProcessorDal final : public model::PerformanceProcessorDal {
 
   PerformanceProcessorDalDependencies& factory_;
   logger::Log& log_;
-  Sleeper sleep_;
 };
 
 }  // namespace
-
-void SleepFor(std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); }
 
 rawCPUSample parseCPUFields(const procParser::Line& line) {
   rawCPUSample s;
   if (!line.Values.empty()) s.name = line.Values.front();
   populateRawCPUProcessorCounters(line, s);
-  populateRawCPUTotal(line, s);
+  populateRawCPUExtra(line, s);
   return s;
 }
 
@@ -253,7 +247,7 @@ model::PerformanceProcessors convertProcessorDataToAPIModel(
 std::shared_ptr<model::PerformanceProcessorDal>
 PerformanceProcessorDalFactoryImpl::GetPerformanceProcessorDal(
     PerformanceProcessorDalDependencies& deps) const {
-  return std::make_shared<performanceProcessorDal>(deps, Sleep);
+  return std::make_shared<performanceProcessorDal>(deps);
 }
 
 }  // namespace kelvane::dal

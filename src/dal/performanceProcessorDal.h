@@ -1,7 +1,5 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,14 +10,7 @@
 
 namespace kelvane::dal {
 
-// Waits out the sampling window; tests hand in one that returns at once.
-using Sleeper = std::function<void(std::chrono::nanoseconds)>;
-
-// The sleeper the routes use: blocks the calling thread.
-void SleepFor(std::chrono::nanoseconds d);
-
 struct PerformanceProcessorDalFactoryImpl {
-  Sleeper Sleep = SleepFor;
   std::shared_ptr<model::PerformanceProcessorDal> GetPerformanceProcessorDal(
       PerformanceProcessorDalDependencies& deps) const;
 };
@@ -38,8 +29,6 @@ struct rawCPUSample {
   uint64_t guest{};
   // guest_nice and whatever a later kernel appends after it, summed.
   uint64_t extra{};
-  // Every counter of the line.
-  uint64_t total{};
 };
 
 // One processor line over the window, in percent of that line's ticks.

@@ -1,6 +1,5 @@
 #include "dal/performanceStorageDal.h"
 
-#include "dal/dalUtil.h"
 #include "dal/util/dalUtil.h"
 #include "dal/util/parseInt.h"
 #include "runtime/logger/logger.h"
@@ -44,7 +43,7 @@ storageStats getStorageStatsBasedOnMountpoint(const procParser::Data& output,
 
 performanceStorageDal::performanceStorageDal(PerformanceStorageDalDependencies& factory,
                                              logger::Log& log)
-    : utility{log}, factory_(factory), log_(log) {}
+    : factory_(factory), log_(log) {}
 
 Result<model::PerformanceStorages> performanceStorageDal::GetStorage(
     const model::PerformanceContext&) {
@@ -55,17 +54,18 @@ Result<model::PerformanceStorages> performanceStorageDal::GetStorage(
   if (!diskInfo) return Fail(diskInfo.error());
   // One instant for every record of the answer.
   json::Time now = json::Time::NowUTC();
-  return utility.translateStorageProcToModel(now, *diskstats, *diskInfo);
+  return dalStorageUtility{log_, *factory_.GetEnv()}.translateStorageProcToModel(now, *diskstats,
+                                                                                 *diskInfo);
 }
 
 Result<procParser::Data> performanceStorageDal::getDataForlsblkCommand() {
   auto parser = factory_.GetParser();
-  auto data = getCommandData(factory_, *parser, kCommandOutput, "lsblk",
-                             {"-nl", "-b", "-o", "KNAME,MAJ:MIN,RM,SIZE,RO,TYPE,MOUNTPOINT"});
+  auto data = util::getCommandData(factory_, *parser, kCommandOutput, "lsblk",
+                                   {"-nl", "-b", "-o", "KNAME,MAJ:MIN,RM,SIZE,RO,TYPE,MOUNTPOINT"});
   if (data) return data;
   // An lsblk too old to know the TYPE column still knows FSTYPE.
-  data = getCommandData(factory_, *parser, kCommandOutput, "lsblk",
-                        {"-nl", "-b", "-o", kFallbackColumns});
+  data = util::getCommandData(factory_, *parser, kCommandOutput, "lsblk",
+                              {"-nl", "-b", "-o", kFallbackColumns});
   if (!data) return data;
   if (data->Map.empty()) {
     return Fail(errors::New(std::string("Blank Data get from command lsblk -nl -b -o ") +
@@ -79,8 +79,8 @@ Result<storageStats> performanceStorageDal::getPartData(const std::string& name,
   auto parser = factory_.GetParser();
   bool swap = mountpoint == "[SWAP]";
   std::string key = swap ? "Swap" : "/dev/" + name;
-  auto output = swap ? getCommandData(factory_, *parser, kCommandOutput, "free", {"-k"})
-                     : getCommandData(factory_, *parser, kCommandOutput, "df", {"-P", key});
+  auto output = swap ? util::getCommandData(factory_, *parser, kCommandOutput, "free", {"-k"})
+                     : util::getCommandData(factory_, *parser, kCommandOutput, "df", {"-P", key});
   if (!output) return Fail(output.error());
   auto it = output->Map.find(key);
   if (it != output->Map.end()) return getStorageStats(it->second.Values);

@@ -45,9 +45,6 @@ class performanceStorageDal final : public model::PerformanceStorageDal {
   // Device name -> size, space and mount point; records every device in the mounted table.
   Result<diskInfoTable> getDiskInfo();
 
-  // Its lookups can be swapped, so the answer can be built from canned sources.
-  dalStorageUtility utility;
-
  private:
   Result<procParser::Data> getDataForlsblkCommand();
   Result<storageStats> getPartData(const std::string& name, const std::string& mountpoint);

@@ -10,17 +10,12 @@ inline constexpr const char* kCreatedBy = "/agent/plugin/performance";
 
 // Sets the creation time, creator, name and type; identifiers stay empty.
 template <class R>
-void fillCommonFields(R& record, std::string name, std::string type, json::Time time) {
+void fillCommonFields(R& record, std::string name, std::string type,
+                      const json::Time& time = json::Time::NowUTC()) {
   record.CreateTimeUTC = time;
   record.CreatedBy = kCreatedBy;
   record.Name = std::move(name);
   record.Type = std::move(type);
-}
-
-// The same with the creation time now, in UTC.
-template <class R>
-void fillCommonFields(R& record, std::string name, std::string type) {
-  fillCommonFields(record, std::move(name), std::move(type), json::Time::NowUTC());
 }
 
 }  // namespace kelvane::dal

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
-#include <mutex>
 
 #include "env/osError.h"
 
@@ -17,10 +15,6 @@ extern char** environ;
 
 namespace kelvane::env {
 namespace {
-
-// Both are constant-initialised: swapping needs no start-up work.
-std::mutex runnerMutex;
-std::shared_ptr<const CommandRunner> currentRunner;
 
 class fdCloser {
  public:
@@ -117,23 +111,29 @@ void drain(fdCloser& out, fdCloser& err, CommandOutput& res) {
   }
 }
 
-Error waitFor(pid_t pid) {
+// Waits for the child and records how it ended.
+void waitFor(pid_t pid, CommandOutput& res) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return errors::New("wait: " + osErrorText(errno));
+    if (errno != EINTR) {
+      res.Err = errors::New("wait: " + osErrorText(errno));
+      return;
+    }
   }
   if (WIFEXITED(status)) {
-    int code = WEXITSTATUS(status);
-    return code == 0 ? nullptr : errors::New("exit status " + std::to_string(code));
+    res.ExitStatus = WEXITSTATUS(status);
+    if (res.ExitStatus != 0) res.Err = errors::New("exit status " + std::to_string(res.ExitStatus));
+    return;
   }
-  if (WIFSIGNALED(status)) return errors::New("signal: " + std::to_string(WTERMSIG(status)));
-  return errors::New("wait status " + std::to_string(status));
+  res.Err = WIFSIGNALED(status) ? errors::New("signal: " + std::to_string(WTERMSIG(status)))
+                                : errors::New("wait status " + std::to_string(status));
 }
 
 }  // namespace
 
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args) {
   CommandOutput res;
+  res.ExitStatus = -1;
   fdCloser outRead, outWrite, errRead, errWrite;
   if (!makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) {
     res.Err = errors::New("pipe: " + osErrorText(errno));
@@ -161,34 +161,8 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   drain(outRead, errRead, res);
   outRead.reset();
   errRead.reset();
-  res.Err = waitFor(pid);
+  waitFor(pid, res);
   return res;
-}
-
-void SetCommandRunner(CommandRunner runner) {
-  auto next = std::make_shared<const CommandRunner>(std::move(runner));
-  std::lock_guard lock(runnerMutex);
-  currentRunner = std::move(next);
-}
-
-void ResetCommandRunner() {
-  std::lock_guard lock(runnerMutex);
-  currentRunner.reset();
-}
-
-CommandOutput runCommand(const std::string& name, const std::vector<std::string>& args) {
-  std::shared_ptr<const CommandRunner> runner;
-  {
-    std::lock_guard lock(runnerMutex);
-    runner = currentRunner;
-  }
-  return runner && *runner ? (*runner)(name, args) : RunProcess(name, args);
-}
-
-Error captureError(const CommandOutput& out) {
-  if (!out.Stdout.empty()) return nullptr;
-  if (!out.Stderr.empty()) return errors::New(out.Stderr);
-  return out.Err;
 }
 
 }  // namespace kelvane::env

@@ -1,6 +1,9 @@
 #pragma once
-// The collectors' way to the operating system: files, programs and their output, bash
-// one-liners, directory entry counts and the program's own directory.
+// The collectors' one way to the operating system: files, programs, directory entry counts,
+// environment variables, waiting and the program's own directory. Tests replace the primitives;
+// the operations built on them behave the same over every Env.
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +13,42 @@
 
 namespace kelvane::env {
 
+struct CommandOutput {
+  std::string Stdout;
+  std::string Stderr;
+  // The program's exit status; -1 when it could not start or a signal ended it.
+  int ExitStatus = 0;
+  // Null exactly when the program ran and exited with status 0; otherwise why not: it could not
+  // be started, "exit status N", or the signal that ended it.
+  Error Err;
+};
+
 class Env {
  public:
   virtual ~Env();
 
+  // Runs the program (a name without "/" is looked up in the search path) directly, without a
+  // shell, standard input from /dev/null; both outputs captured whole.
+  virtual CommandOutput RunCommand(const std::string& name,
+                                   const std::vector<std::string>& args) = 0;
+
+  // Opens the file for reading; the caller closes the stream.
+  virtual Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) = 0;
+
+  // Entries of the directory without "." and ".."; 0 when it cannot be listed.
+  virtual int64_t CountDirectoryEntries(const std::string& dir) = 0;
+
+  virtual void Sleep(std::chrono::nanoseconds d) = 0;
+
+  // The variable's value, empty when unset.
+  virtual std::string Getenv(const std::string& name) = 0;
+
+  // The absolute, cleaned directory part of the program's invocation path.
+  virtual Result<std::string> GetExeDir() = 0;
+
   // Runs `bash -c script`; on success the captured standard output without surrounding white
-  // space, on failure an empty text and the capture error.
-  virtual Result<std::string> ExecuteBash(const std::string& script) = 0;
+  // space, on failure the capture error.
+  Result<std::string> ExecuteBash(const std::string& script);
 
   // The stream always reads the captured standard output (possibly nothing); closing it does
   // nothing. err is null on success, else the reason the run counts as failed.
@@ -24,21 +56,20 @@ class Env {
     std::unique_ptr<model::ReadCloser> stream;
     Error err;
   };
-  // Runs the program, found through the search path, without a shell.
-  virtual CommandResult GetCommandReader(const std::string& name,
-                                         const std::vector<std::string>& args) = 0;
+  CommandResult GetCommandReader(const std::string& name, const std::vector<std::string>& args);
 
   // One line per directory: its path, the list elements it was made from, its entry count.
   // Never fails: an unreadable directory counts 0.
-  virtual Result<std::unique_ptr<model::ReadCloser>> GetDirectoryFileCount(
-      const std::string& pattern, const std::vector<std::vector<std::string>>& lists) = 0;
+  Result<std::unique_ptr<model::ReadCloser>> GetDirectoryFileCount(
+      const std::string& pattern, const std::vector<std::vector<std::string>>& lists);
 
-  // The absolute, cleaned directory part of the program's invocation path.
-  virtual Result<std::string> GetExeDir() = 0;
-
-  // Opens the file for reading; the caller closes the stream.
-  virtual Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) = 0;
+  // The directory of the host's process information: HOST_PROC, or /proc when unset or empty.
+  std::string ProcRoot();
 };
+
+// Why a run counts as failed, or null: any standard output makes it a success; else any
+// standard error is the failure, unchanged; else the run's own outcome.
+Error captureError(const CommandOutput& out);
 
 class FactoryEnv {
  public:

@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "env/command.h"
 #include "env/fileReader.h"
 #include "env/osError.h"
 #include "exception/exception.h"
-#include "procParser/splitLines.h"
 #include "runtime/util/args.h"
 
 namespace kelvane::env {
@@ -31,30 +31,6 @@ size_t countEntries(const std::string& dir) {
   if (errno != 0) count = 0;
   ::closedir(d);
   return count;
-}
-
-// printf-style with %s verbs only, which is all a directory pattern uses; "%%" is a percent
-// sign. The text of a missing argument marks the mistake instead of guessing one.
-std::string formatPattern(std::string_view pattern, const std::vector<std::string_view>& args) {
-  std::string out;
-  size_t next = 0;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '%' || i + 1 == pattern.size()) {
-      out += pattern[i];
-      continue;
-    }
-    char verb = pattern[i + 1];
-    if (verb == 's') {
-      out += next < args.size() ? args[next++] : std::string_view("%!s(MISSING)");
-      ++i;
-    } else if (verb == '%') {
-      out += '%';
-      ++i;
-    } else {
-      out += '%';
-    }
-  }
-  return out;
 }
 
 // Lexically cleans an absolute path: no empty, "." or ".." parts, no trailing separator.
@@ -86,53 +62,24 @@ Error exeDirError(Error cause) {
 
 }  // namespace
 
-Env::~Env() = default;
-FactoryEnv::~FactoryEnv() = default;
-
 std::shared_ptr<Env> FactoryEnvImpl::GetEnv() {
   static const auto env = std::make_shared<envImpl>();
   return env;
 }
 
-Result<std::string> envImpl::ExecuteBash(const std::string& script) {
-  CommandOutput out = runCommand("bash", {"-c", script});
-  if (Error err = captureError(out)) return Fail(err);
-  return std::string(procParser::TrimSpace(out.Stdout));
+CommandOutput envImpl::RunCommand(const std::string& name, const std::vector<std::string>& args) {
+  return RunProcess(name, args);
 }
 
-Env::CommandResult envImpl::GetCommandReader(const std::string& name,
-                                             const std::vector<std::string>& args) {
-  CommandOutput out = runCommand(name, args);
-  CommandResult res;
-  res.err = captureError(out);
-  res.stream = std::make_unique<model::StringReader>(std::move(out.Stdout));
-  return res;
+int64_t envImpl::CountDirectoryEntries(const std::string& dir) {
+  return static_cast<int64_t>(countEntries(dir));
 }
 
-Result<std::unique_ptr<model::ReadCloser>> envImpl::GetDirectoryFileCount(
-    const std::string& pattern, const std::vector<std::vector<std::string>>& lists) {
-  std::string text;
-  if (lists.empty()) {
-    text = pattern + " " + std::to_string(countEntries(pattern)) + "\n";
-  } else {
-    std::vector<std::string_view> args(lists.size());
-    for (size_t i = 0; i < lists.front().size(); ++i) {
-      // A list shorter than the first gives an empty text where it runs out.
-      for (size_t k = 0; k < lists.size(); ++k) {
-        args[k] = i < lists[k].size() ? std::string_view(lists[k][i]) : std::string_view();
-      }
-      std::string dir = formatPattern(pattern, args);
-      text += dir;
-      text += ' ';
-      for (auto a : args) {
-        text += a;
-        text += ' ';
-      }
-      text += std::to_string(countEntries(dir));
-      text += '\n';
-    }
-  }
-  return std::make_unique<model::StringReader>(std::move(text));
+void envImpl::Sleep(std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); }
+
+std::string envImpl::Getenv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
 }
 
 Result<std::string> envImpl::GetExeDir() {

@@ -65,19 +65,21 @@ TEST(RunProcess, ArgumentsReachTheProgramVerbatimWithoutAShell) {
 
 TEST(RunProcess, ChildSharesEnvironmentAndWorkingDirectory) {
   tempDir dir;
-  ::setenv("KELVANE_ENV_PROBE", "probe value", 1);
+  const char* path = std::getenv("PATH");
+  ASSERT_NE(path, nullptr);
   std::string before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  CommandOutput out = RunProcess("sh", {"-c", "echo \"$KELVANE_ENV_PROBE\"; pwd -P"});
+  CommandOutput out = RunProcess("sh", {"-c", "echo \"$PATH\"; pwd -P"});
   std::filesystem::current_path(before);
-  ::unsetenv("KELVANE_ENV_PROBE");
-  EXPECT_EQ(out.Stdout, "probe value\n" + std::filesystem::canonical(dir.path()).string() + "\n");
+  EXPECT_EQ(out.Stdout,
+            std::string(path) + "\n" + std::filesystem::canonical(dir.path()).string() + "\n");
 }
 
 struct OutcomeCase {
   const char* name;
   std::string body;  // of a shell script; empty to run a program that does not exist
   std::string wantErr;
+  int wantStatus;
   friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -89,18 +91,20 @@ TEST_P(RunOutcome, ReportsHowTheChildEnded) {
   std::string prog = c.body.empty() ? "kelvane-no-such-program" : dir.script("prog", c.body);
   CommandOutput out = RunProcess(prog, {});
   EXPECT_EQ(errText(out.Err), c.wantErr);
+  EXPECT_EQ(out.ExitStatus, c.wantStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RunOutcome,
-    testing::Values(OutcomeCase{"Success", "true", "<none>"},
-                    OutcomeCase{"ExitStatus", "exit 7", "exit status 7"},
-                    OutcomeCase{"Killed", "kill -9 $$", "signal: 9"},
-                    OutcomeCase{"Terminated", "kill -TERM $$", "signal: 15"},
+    testing::Values(OutcomeCase{"Success", "true", "<none>", 0},
+                    OutcomeCase{"ExitStatus", "exit 7", "exit status 7", 7},
+                    OutcomeCase{"Killed", "kill -9 $$", "signal: 9", -1},
+                    OutcomeCase{"Terminated", "kill -TERM $$", "signal: 15", -1},
                     OutcomeCase{
                         "NotInstalled", "",
                         "cannot start \"kelvane-no-such-program\": no such program in the search "
-                        "path"}),
+                        "path",
+                        -1}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RunProcess, NonExecutableFileFailsToStart) {
@@ -110,28 +114,6 @@ TEST(RunProcess, NonExecutableFileFailsToStart) {
   CommandOutput out = RunProcess(path, {});
   EXPECT_EQ(errText(out.Err), "cannot start \"" + path + "\": permission denied");
   EXPECT_EQ(out.Stdout, "");
-}
-
-TEST(CommandRunner, SwappedConstructorServesEveryCommandUntilReset) {
-  std::vector<std::string> seen;
-  {
-    ScopedCommandRunner fake([&](const std::string& name, const std::vector<std::string>& args) {
-      seen.push_back(name);
-      for (const auto& a : args) seen.push_back(a);
-      return CommandOutput{"canned\n", "", nullptr};
-    });
-    EXPECT_EQ(runCommand("lsblk", {"-b", "-P"}).Stdout, "canned\n");
-  }
-  EXPECT_EQ(seen, (std::vector<std::string>{"lsblk", "-b", "-P"}));
-  // Back to real children.
-  EXPECT_EQ(runCommand("echo", {"real"}).Stdout, "real\n");
-
-  SetCommandRunner([](const std::string&, const std::vector<std::string>&) {
-    return CommandOutput{"", "", errors::New("fake")};
-  });
-  EXPECT_EQ(errText(runCommand("echo", {"x"}).Err), "fake");
-  ResetCommandRunner();
-  EXPECT_EQ(runCommand("echo", {"x"}).Stdout, "x\n");
 }
 
 struct CaptureCase {
@@ -150,11 +132,11 @@ TEST_P(CaptureRule, OutputFirstThenErrorTextThenExit) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CaptureRule,
     testing::Values(
-        CaptureCase{"OutputWins", {"x", "warning\n", errors::New("exit status 1")}, "<none>"},
-        CaptureCase{"ErrorTextUnchanged", {"", "bad\n", nullptr}, "bad\n"},
-        CaptureCase{"ErrorTextBeforeExit", {"", "bad", errors::New("exit status 2")}, "bad"},
-        CaptureCase{"SilentSuccess", {"", "", nullptr}, "<none>"},
-        CaptureCase{"SilentFailure", {"", "", errors::New("exit status 3")}, "exit status 3"}),
+        CaptureCase{"OutputWins", {"x", "warning\n", 1, errors::New("exit status 1")}, "<none>"},
+        CaptureCase{"ErrorTextUnchanged", {"", "bad\n", 0, nullptr}, "bad\n"},
+        CaptureCase{"ErrorTextBeforeExit", {"", "bad", 2, errors::New("exit status 2")}, "bad"},
+        CaptureCase{"SilentSuccess", {"", "", 0, nullptr}, "<none>"},
+        CaptureCase{"SilentFailure", {"", "", 3, errors::New("exit status 3")}, "exit status 3"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

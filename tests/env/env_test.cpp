@@ -12,6 +12,7 @@
 #include "exception/exception.h"
 #include "procParser/parser.h"
 #include "runtime/util/args.h"
+#include "support/fakeEnv.h"
 #include "tempDir.h"
 
 namespace kelvane::env {
@@ -41,7 +42,7 @@ struct ReaderCase {
   friend void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CommandReader : public testing::TestWithParam<ReaderCase> {};
+class CommandReader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(CommandReader, AppliesTheCaptureRuleToARealChild) {
   const auto& c = GetParam();
@@ -55,17 +56,17 @@ TEST_P(CommandReader, AppliesTheCaptureRuleToARealChild) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandReader,
-    testing::Values(ReaderCase{"OutputDespiteFailingExit", "echo line; exit 1", "line\n", "<none>"},
-                    ReaderCase{"OutputDespiteErrorText", "echo warn >&2; echo data; exit 3",
-                               "data\n", "<none>"},
-                    ReaderCase{"OnlyErrorTextWithExitZero", "echo oops >&2", "", "oops\n"},
-                    ReaderCase{"ErrorTextBeatsExitStatus", "printf 'no line end' >&2; exit 2", "",
-                               "no line end"},
-                    ReaderCase{"SilentSuccess", "exit 0", "", "<none>"},
-                    ReaderCase{"SilentFailure", "exit 4", "", "exit status 4"},
-                    ReaderCase{"KilledAfterOutput", "echo partial; kill -9 $$", "partial\n",
-                               "<none>"},
-                    ReaderCase{"KilledSilently", "kill -9 $$", "", "signal: 9"}),
+    ::testing::Values(
+        ReaderCase{"OutputDespiteFailingExit", "echo line; exit 1", "line\n", "<none>"},
+        ReaderCase{"OutputDespiteErrorText", "echo warn >&2; echo data; exit 3", "data\n",
+                   "<none>"},
+        ReaderCase{"OnlyErrorTextWithExitZero", "echo oops >&2", "", "oops\n"},
+        ReaderCase{"ErrorTextBeatsExitStatus", "printf 'no line end' >&2; exit 2", "",
+                   "no line end"},
+        ReaderCase{"SilentSuccess", "exit 0", "", "<none>"},
+        ReaderCase{"SilentFailure", "exit 4", "", "exit status 4"},
+        ReaderCase{"KilledAfterOutput", "echo partial; kill -9 $$", "partial\n", "<none>"},
+        ReaderCase{"KilledSilently", "kill -9 $$", "", "signal: 9"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CommandReader, MissingProgramFailsWithAnEmptyStream) {
@@ -77,17 +78,13 @@ TEST(CommandReader, MissingProgramFailsWithAnEmptyStream) {
   EXPECT_EQ(readAll(*res.stream), "");
 }
 
-TEST(CommandReader, PassesNameAndArgumentsToTheCommandConstructor) {
-  std::vector<std::string> seen;
-  ScopedCommandRunner fake([&](const std::string& name, const std::vector<std::string>& args) {
-    seen = args;
-    seen.insert(seen.begin(), name);
-    return CommandOutput{"sda 8:0\n", "", errors::New("exit status 1")};
-  });
-  auto res = newEnv()->GetCommandReader("lsblk", {"-l", "-n"});
+TEST(CommandReader, PassesNameAndArgumentsToTheRun) {
+  kelvane::testing::FakeEnv fake;
+  fake.SetCommand("lsblk -l -n", CommandOutput{"sda 8:0\n", "", 1, errors::New("exit status 1")});
+  auto res = fake.GetCommandReader("lsblk", {"-l", "-n"});
   EXPECT_EQ(res.err, nullptr);
   EXPECT_EQ(readAll(*res.stream), "sda 8:0\n");
-  EXPECT_EQ(seen, (std::vector<std::string>{"lsblk", "-l", "-n"}));
+  EXPECT_EQ(fake.ran, (std::vector<std::string>{"lsblk -l -n"}));
 }
 
 struct BashCase {
@@ -98,7 +95,7 @@ struct BashCase {
   friend void PrintTo(const BashCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ExecuteBash : public testing::TestWithParam<BashCase> {};
+class ExecuteBash : public ::testing::TestWithParam<BashCase> {};
 
 TEST_P(ExecuteBash, TrimsTheOutputOrFailsWithAnEmptyText) {
   const auto& c = GetParam();
@@ -114,30 +111,46 @@ TEST_P(ExecuteBash, TrimsTheOutputOrFailsWithAnEmptyText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExecuteBash,
-    testing::Values(BashCase{"BlankLinesAroundAWord", "printf '\\n\\nword\\n\\n'", "word", ""},
-                    BashCase{"InnerSpaceStays", "printf ' \\t 3 days,  2 users \\r\\n'",
-                             "3 days,  2 users", ""},
-                    BashCase{"PipelinesWork", "echo 'a b c' | awk '{print $2}'", "b", ""},
-                    BashCase{"OutputDespiteFailure", "echo 12; exit 1", "12", ""},
-                    BashCase{"OnlyWhiteSpaceOutput", "echo '   '", "", ""},
-                    BashCase{"ErrorText", "echo 'bad thing' >&2", "", "bad thing\n"},
-                    BashCase{"ExitStatus", "exit 3", "", "exit status 3"}),
+    ::testing::Values(BashCase{"BlankLinesAroundAWord", "printf '\\n\\nword\\n\\n'", "word", ""},
+                      BashCase{"InnerSpaceStays", "printf ' \\t 3 days,  2 users \\r\\n'",
+                               "3 days,  2 users", ""},
+                      BashCase{"PipelinesWork", "echo 'a b c' | awk '{print $2}'", "b", ""},
+                      BashCase{"OutputDespiteFailure", "echo 12; exit 1", "12", ""},
+                      BashCase{"OnlyWhiteSpaceOutput", "echo '   '", "", ""},
+                      BashCase{"ErrorText", "echo 'bad thing' >&2", "", "bad thing\n"},
+                      BashCase{"ExitStatus", "exit 3", "", "exit status 3"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ExecuteBashCall, RunsBashWithTheScriptAsOneArgument) {
-  std::vector<std::string> seen;
-  ScopedCommandRunner fake([&](const std::string& name, const std::vector<std::string>& args) {
-    seen = args;
-    seen.insert(seen.begin(), name);
-    return CommandOutput{"\n 42 \n", "", nullptr};
-  });
-  auto got = newEnv()->ExecuteBash("uptime | awk '{print $3}'");
+  // The fake keys on the blank-joined line, so check the argument split with a counting subclass.
+  struct recordingEnv final : kelvane::testing::FakeEnv {
+    CommandOutput RunCommand(const std::string& name,
+                             const std::vector<std::string>& args) override {
+      seen = args;
+      seen.insert(seen.begin(), name);
+      return CommandOutput{"\n 42 \n", "", 0, nullptr};
+    }
+    std::vector<std::string> seen;
+  } fake;
+  auto got = fake.ExecuteBash("uptime | awk '{print $3}'");
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, "42");
-  EXPECT_EQ(seen, (std::vector<std::string>{"bash", "-c", "uptime | awk '{print $3}'"}));
+  EXPECT_EQ(fake.seen, (std::vector<std::string>{"bash", "-c", "uptime | awk '{print $3}'"}));
 }
 
-class DirectoryFileCount : public testing::Test {
+TEST(ProcRoot, HostProcChoosesTheDirectory) {
+  struct {
+    const char* value;  // null: unset
+    const char* want;
+  } cases[] = {{nullptr, "/proc"}, {"", "/proc"}, {"/host/proc", "/host/proc"}};
+  for (const auto& c : cases) {
+    kelvane::testing::FakeEnv fake;
+    if (c.value) fake.SetEnvVar("HOST_PROC", c.value);
+    EXPECT_EQ(fake.ProcRoot(), c.want) << (c.value ? c.value : "(unset)");
+  }
+}
+
+class DirectoryFileCount : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.file("a/one", "");
@@ -194,7 +207,7 @@ TEST_F(DirectoryFileCount, ProcessDescriptorsParseWithThePidAsKey) {
   EXPECT_EQ(d->Map.at("999999999").Values[2], "0");
 }
 
-class ExeDir : public testing::Test {
+class ExeDir : public ::testing::Test {
  protected:
   void SetUp() override { saved_ = util::ProcessArgs(); }
   void TearDown() override {

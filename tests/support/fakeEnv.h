@@ -1,85 +1,23 @@
 #pragma once
-// An Env that serves canned file contents and command outputs, for collector tests.
+// The one stand-in for the system in unit tests: files from canned texts or from a fixture
+// directory standing in for the file system's root, programs answered from canned outputs.
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "dal/dependencies.h"
 #include "env/env.h"
 #include "procParser/parser.h"
 
 namespace kelvane::testing {
 
-class FakeEnv : public env::Env {
- public:
-  // Each read of path returns the next content; the last one repeats.
-  void SetFile(const std::string& path, std::vector<std::string> contents) {
-    files_[path] = std::deque<std::string>(contents.begin(), contents.end());
-  }
-  void SetFile(const std::string& path, std::string content) {
-    SetFile(path, std::vector<std::string>{std::move(content)});
-  }
-  // The command line (name and arguments joined by blanks) prints out, or fails with err.
-  void SetCommand(const std::string& commandLine, std::string out, Error err = nullptr) {
-    commands_[commandLine] = {std::move(out), std::move(err)};
-  }
-  std::vector<std::string> ran;  // command lines in the order they ran
-
-  Result<std::string> ExecuteBash(const std::string& script) override {
-    auto c = command("bash -c " + script);
-    if (c.err) return Fail(c.err);
-    return c.out;
-  }
-  CommandResult GetCommandReader(const std::string& name,
-                                 const std::vector<std::string>& args) override {
-    std::string line = name;
-    for (const auto& a : args) line += " " + a;
-    auto c = command(line);
-    return {std::make_unique<model::StringReader>(c.err ? "" : c.out), c.err};
-  }
-  Result<std::unique_ptr<model::ReadCloser>> GetDirectoryFileCount(
-      const std::string&, const std::vector<std::vector<std::string>>&) override {
-    return std::unique_ptr<model::ReadCloser>(std::make_unique<model::StringReader>(""));
-  }
-  Result<std::string> GetExeDir() override { return std::string("/opt/plugin"); }
-  Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
-    auto it = files_.find(path);
-    if (it == files_.end())
-      return Fail(errors::New("open " + path + ": no such file or directory"));
-    std::string content = it->second.front();
-    if (it->second.size() > 1) it->second.pop_front();
-    return std::unique_ptr<model::ReadCloser>(std::make_unique<model::StringReader>(content));
-  }
-
- private:
-  struct canned {
-    std::string out;
-    Error err;
-  };
-  canned command(const std::string& line) {
-    ran.push_back(line);
-    auto it = commands_.find(line);
-    if (it == commands_.end()) return {"", errors::New("cannot start: " + line)};
-    return it->second;
-  }
-  std::map<std::string, std::deque<std::string>> files_;
-  std::map<std::string, canned> commands_;
-};
-
-// Collector dependencies over one FakeEnv and the real parser.
-template <class Dependencies>
-class FakeDependencies : public Dependencies {
- public:
-  std::shared_ptr<FakeEnv> env = std::make_shared<FakeEnv>();
-  std::shared_ptr<env::Env> GetEnv() override { return env; }
-  std::shared_ptr<procParser::Parser> GetParser() override {
-    return procParser::ParserFactoryImpl{}.GetParser();
-  }
-};
-
-// The text of a fixture file.
+// The text of a file under tests/fixtures; empty when it cannot be read.
 inline std::string Fixture(const std::string& name) {
   std::string path = std::string(KELVANE_FIXTURES) + "/" + name;
   std::string out;
@@ -91,5 +29,170 @@ inline std::string Fixture(const std::string& name) {
   }
   return out;
 }
+
+// A program that printed text and exited 0.
+inline env::CommandOutput Printed(std::string text) { return {std::move(text), "", 0, nullptr}; }
+
+// A program that printed only to standard error and exited with status.
+inline env::CommandOutput Failed(std::string stderrText, int status = 1) {
+  return {"", std::move(stderrText), status, errors::New("exit status " + std::to_string(status))};
+}
+
+class FakeEnv : public env::Env {
+ public:
+  // Each open of path takes the next reading, which may be an open error; the last one repeats.
+  void SetFile(const std::string& path, std::vector<Result<std::string>> readings) {
+    std::lock_guard lock(mu_);
+    files_[path] = std::deque<Result<std::string>>(readings.begin(), readings.end());
+  }
+  void SetFile(const std::string& path, const std::vector<std::string>& contents) {
+    SetFile(path, std::vector<Result<std::string>>(contents.begin(), contents.end()));
+  }
+  void SetFile(const std::string& path, std::string content) {
+    SetFile(path, std::vector<Result<std::string>>{std::move(content)});
+  }
+  // Paths without a canned text are read under dir, which stands for "/".
+  void SetRoot(std::string dir) {
+    std::lock_guard lock(mu_);
+    root_ = std::move(dir);
+  }
+  // The command line (name and arguments joined by blanks) answers with out.
+  void SetCommand(const std::string& commandLine, env::CommandOutput out) {
+    std::lock_guard lock(mu_);
+    commands_[commandLine] = std::move(out);
+  }
+  // Any command line starting with prefix that has no answer of its own answers with out.
+  void SetCommandFallback(const std::string& prefix, env::CommandOutput out) {
+    std::lock_guard lock(mu_);
+    fallbacks_.emplace_back(prefix, std::move(out));
+  }
+  void ClearCommands() {
+    std::lock_guard lock(mu_);
+    commands_.clear();
+    fallbacks_.clear();
+  }
+  void SetDirectoryCount(const std::string& dir, int64_t count) {
+    std::lock_guard lock(mu_);
+    counts_[dir] = count;
+  }
+  void SetEnvVar(const std::string& name, std::string value) {
+    std::lock_guard lock(mu_);
+    vars_[name] = std::move(value);
+  }
+
+  std::vector<std::string> ran;                 // command lines in the order they ran
+  std::vector<std::string> opened;              // paths opened, in order, failed opens too
+  std::vector<std::chrono::nanoseconds> slept;  // every wait asked for
+  // Every primitive call in order: "run <line>", "open <path>", "sleep <ns>".
+  std::vector<std::string> events;
+  int closes() const { return *closes_; }  // streams of opened files closed so far
+
+  env::CommandOutput RunCommand(const std::string& name,
+                                const std::vector<std::string>& args) override {
+    std::string line = name;
+    for (const auto& a : args) line += " " + a;
+    std::lock_guard lock(mu_);
+    ran.push_back(line);
+    events.push_back("run " + line);
+    auto it = commands_.find(line);
+    if (it != commands_.end()) return it->second;
+    for (const auto& [prefix, out] : fallbacks_) {
+      if (line.starts_with(prefix)) return out;
+    }
+    return {"", "", -1,
+            errors::New("cannot start \"" + name + "\": no such program in the search path")};
+  }
+
+  Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
+    std::string real;
+    {
+      std::lock_guard lock(mu_);
+      opened.push_back(path);
+      events.push_back("open " + path);
+      auto it = files_.find(path);
+      if (it != files_.end()) {
+        Result<std::string> reading = it->second.front();
+        if (it->second.size() > 1) it->second.pop_front();
+        if (!reading) return Fail(reading.error());
+        return stream(std::move(*reading));
+      }
+      real = root_ + path;
+    }
+    if (root_.empty() || path.empty() || path.front() != '/') return Fail(missing(path));
+    FILE* f = std::fopen(real.c_str(), "rb");
+    if (!f) return Fail(missing(path));
+    std::string content;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    std::fclose(f);
+    return stream(std::move(content));
+  }
+
+  int64_t CountDirectoryEntries(const std::string& dir) override {
+    std::lock_guard lock(mu_);
+    auto it = counts_.find(dir);
+    return it == counts_.end() ? 0 : it->second;
+  }
+
+  void Sleep(std::chrono::nanoseconds d) override {
+    std::lock_guard lock(mu_);
+    slept.push_back(d);
+    events.push_back("sleep " + std::to_string(d.count()));
+  }
+
+  std::string Getenv(const std::string& name) override {
+    std::lock_guard lock(mu_);
+    auto it = vars_.find(name);
+    return it == vars_.end() ? "" : it->second;
+  }
+
+  Result<std::string> GetExeDir() override { return std::string("/opt/plugin"); }
+
+ private:
+  static Error missing(const std::string& path) {
+    return errors::New("open " + path + ": no such file or directory");
+  }
+
+  // A file's text whose closing the fake counts.
+  class countedStream final : public model::ReadCloser {
+   public:
+    countedStream(std::string text, std::shared_ptr<std::atomic<int>> closes)
+        : text_(std::move(text)), closes_(std::move(closes)) {}
+    Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
+    Error Close() override {
+      ++*closes_;
+      return nullptr;
+    }
+
+   private:
+    model::StringReader text_;
+    std::shared_ptr<std::atomic<int>> closes_;
+  };
+  Result<std::unique_ptr<model::ReadCloser>> stream(std::string text) {
+    return std::unique_ptr<model::ReadCloser>(
+        std::make_unique<countedStream>(std::move(text), closes_));
+  }
+
+  std::mutex mu_;
+  std::shared_ptr<std::atomic<int>> closes_ = std::make_shared<std::atomic<int>>(0);
+  std::map<std::string, std::deque<Result<std::string>>> files_;
+  std::string root_;
+  std::map<std::string, env::CommandOutput> commands_;
+  std::vector<std::pair<std::string, env::CommandOutput>> fallbacks_;
+  std::map<std::string, int64_t> counts_;
+  std::map<std::string, std::string> vars_;
+};
+
+// Dependencies over one FakeEnv and the real parser.
+template <class Dependencies = dal::CollectorDependencies>
+class FakeDependencies : public Dependencies {
+ public:
+  std::shared_ptr<FakeEnv> env = std::make_shared<FakeEnv>();
+  std::shared_ptr<env::Env> GetEnv() override { return env; }
+  std::shared_ptr<procParser::Parser> GetParser() override {
+    return procParser::ParserFactoryImpl{}.GetParser();
+  }
+};
 
 }  // namespace kelvane::testing

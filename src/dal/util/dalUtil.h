@@ -1,5 +1,7 @@
 #pragma once
+// Reading a source and parsing it: the two steps every collector takes for a file or a program.
 #include <string>
+#include <vector>
 
 #include "env/env.h"
 #include "procParser/parser.h"
@@ -12,5 +14,12 @@ struct DalUtil {
   static Result<procParser::Data> GetFileData(env::FactoryEnv& f, procParser::Parser& p,
                                               const procParser::Config& c, const std::string& path);
 };
+
+// Runs the command and parses its standard output. A failed run (by the capture rule) comes
+// back with its error unchanged and the output unparsed. The output stream is closed on every
+// path.
+Result<procParser::Data> getCommandData(env::FactoryEnv& f, procParser::Parser& p,
+                                        const procParser::Config& c, const std::string& name,
+                                        const std::vector<std::string>& args);
 
 }  // namespace kelvane::dal::util

@@ -5,16 +5,16 @@
 
 #include <tuple>
 
-#include "dal/network/networkTestSupport.h"
 #include "model/stream.h"
+#include "support/fakeEnv.h"
 
 namespace kelvane::dal {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
-using testing::Pair;
-using testing::UnorderedElementsAre;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 
 // How the collector parses both commands' output.
 procParser::Data parse(const std::string& text) {
@@ -45,16 +45,16 @@ std::vector<ifaceRow> rows(const model::PerformanceNetwork& r) {
 }
 
 TEST(ParseIfConfigData, BlocksUnderTheirNames) {
-  interfaceTable t =
-      dalNetwrokUtility{}.parseIfConfigData(parse(fixtureText("ifconfig-a-old-style.txt")));
+  interfaceTable t = dalNetwrokUtility{}.parseIfConfigData(
+      parse(kelvane::testing::Fixture("ifconfig-a-old-style.txt")));
   EXPECT_THAT(firstFields(t), ElementsAre("eth0@eth0", "lo@lo", "wlan0@wlan0"));
   EXPECT_EQ(t.at("lo").size(), 8u);
   EXPECT_EQ(t.at("wlan0").size(), 6u);
   EXPECT_THAT(t.at("eth0").at(1).Values, ElementsAre("inet", "addr", "10.0.2.15", "Bcast",
                                                      "10.0.2.255", "Mask", "255.255.255.0"));
 
-  interfaceTable n =
-      dalNetwrokUtility{}.parseIfConfigData(parse(fixtureText("ifconfig-a-new-style.txt")));
+  interfaceTable n = dalNetwrokUtility{}.parseIfConfigData(
+      parse(kelvane::testing::Fixture("ifconfig-a-new-style.txt")));
   EXPECT_THAT(firstFields(n), ElementsAre("eth0@eth0", "lo@lo"));
 }
 
@@ -70,8 +70,8 @@ TEST(ParseIfConfigData, BlankLinesOutsideABlockAndRepeatedNames) {
 }
 
 TEST(ParseSSData, SumsBothQueuesPerLocalAddress) {
-  queueTable q =
-      dalNetwrokUtility{}.parseSSData(parse(fixtureText("ss-autn-two-sockets-one-address.txt")));
+  queueTable q = dalNetwrokUtility{}.parseSSData(
+      parse(kelvane::testing::Fixture("ss-autn-two-sockets-one-address.txt")));
   EXPECT_THAT(q,
               UnorderedElementsAre(
                   Pair("Local", ElementsAre(0, 0)), Pair("127.0.0.53%lo", ElementsAre(0, 0)),
@@ -129,8 +129,8 @@ TEST(TranslateNetworkCommandToModel, OldStyleWithQueues) {
   dalNetwrokUtility u;
   json::Time at{.unixSeconds = 1700000000, .nanos = 5};
   model::PerformanceNetwork r = u.translateNetworkCommandToModel(
-      at, u.parseIfConfigData(parse(fixtureText("ifconfig-a-old-style.txt"))),
-      u.parseSSData(parse(fixtureText("ss-autn-two-sockets-one-address.txt"))));
+      at, u.parseIfConfigData(parse(kelvane::testing::Fixture("ifconfig-a-old-style.txt"))),
+      u.parseSSData(parse(kelvane::testing::Fixture("ss-autn-two-sockets-one-address.txt"))));
   EXPECT_EQ(r.CreateTimeUTC, at);
   EXPECT_EQ(r.CreatedBy, "/agent/plugin/performance");
   EXPECT_EQ(r.Name, "network");
@@ -150,8 +150,9 @@ TEST(TranslateNetworkCommandToModel, OldStyleWithQueues) {
 TEST(TranslateNetworkCommandToModel, NewStyleGivesNamesOnly) {
   dalNetwrokUtility u;
   model::PerformanceNetwork r = u.translateNetworkCommandToModel(
-      json::Time{}, u.parseIfConfigData(parse(fixtureText("ifconfig-a-new-style.txt"))),
-      u.parseSSData(parse(fixtureText("ss-autn-two-sockets-one-address.txt"))));
+      json::Time{},
+      u.parseIfConfigData(parse(kelvane::testing::Fixture("ifconfig-a-new-style.txt"))),
+      u.parseSSData(parse(kelvane::testing::Fixture("ss-autn-two-sockets-one-address.txt"))));
   EXPECT_THAT(rows(r), ElementsAre(ifaceRow{0, "eth0", 0, 0, 0, 0}, ifaceRow{1, "lo", 0, 0, 0, 0}));
 }
 

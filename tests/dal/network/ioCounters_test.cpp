@@ -3,8 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "dal/network/networkTestSupport.h"
-#include "env/tempDir.h"
+#include <optional>
+
+#include "support/fakeEnv.h"
 
 namespace kelvane::dal {
 
@@ -17,9 +18,14 @@ void PrintTo(const IOCountersStat& s, std::ostream* os) {
 
 namespace {
 
-using testing::ElementsAre;
-using testing::Field;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::Field;
+using ::testing::IsEmpty;
+
+// Counter files under tests/fixtures, as if they were the file system.
+struct fixtureRoot : kelvane::testing::FakeEnv {
+  fixtureRoot() { SetRoot(KELVANE_FIXTURES); }
+};
 
 const IOCountersStat kLo{.Name = "lo",
                          .BytesSent = 654321,
@@ -65,14 +71,16 @@ TEST(IOCountersByFile, FixtureFiles) {
       {"hostproc-no-final-line-end", {kLo}, ""},
   };
   for (const Case& c : cases) {
-    IOCountersResult got = IOCountersByFile(true, fixture(c.dir + "/net/dev"));
+    fixtureRoot env;
+    IOCountersResult got = IOCountersByFile(env, true, "/" + c.dir + "/net/dev");
     EXPECT_EQ(got.Stats, c.stats) << c.dir;
     EXPECT_EQ(got.Err ? got.Err->Error() : "", c.err) << c.dir;
   }
 }
 
 TEST(IOCountersByFile, MissingFileIsAnOpenError) {
-  IOCountersResult got = IOCountersByFile(true, "/nonexistent/kelvane/net/dev");
+  kelvane::testing::FakeEnv env;
+  IOCountersResult got = IOCountersByFile(env, true, "/nonexistent/kelvane/net/dev");
   EXPECT_THAT(got.Stats, IsEmpty());
   ASSERT_TRUE(got.Err);
   EXPECT_EQ(got.Err->Error(), "open /nonexistent/kelvane/net/dev: no such file or directory");
@@ -105,15 +113,17 @@ TEST(IOCountersByFile, OddLines) {
        {{.Name = "eth3", .BytesRecv = 4, .PacketsRecv = 5, .Errin = 6}, {.Name = "eth4"}}},
   };
   for (const Case& c : cases) {
-    env::tempDir dir;
-    IOCountersResult got = IOCountersByFile(true, dir.file("dev", c.text));
+    kelvane::testing::FakeEnv env;
+    env.SetFile("/proc/net/dev", c.text);
+    IOCountersResult got = IOCountersByFile(env, true, "/proc/net/dev");
     EXPECT_EQ(got.Stats, c.stats) << c.what;
     EXPECT_FALSE(got.Err) << c.what << ": " << got.Err->Error();
   }
 }
 
 TEST(IOCountersByFile, AllSumsBytesPacketsErrorsAndDrops) {
-  IOCountersResult got = IOCountersByFile(false, fixture("hostproc-normal/net/dev"));
+  fixtureRoot env;
+  IOCountersResult got = IOCountersByFile(env, false, "/hostproc-normal/net/dev");
   ASSERT_FALSE(got.Err);
   EXPECT_THAT(got.Stats, ElementsAre(IOCountersStat{.Name = "all",
                                                     .BytesSent = 654321 + 1234567890 + 7,
@@ -138,12 +148,14 @@ TEST(IOCounters, HostProcChoosesTheDirectory) {
       {"/host/proc/", "/host/proc/net/dev"},
   };
   for (const Case& c : cases) {
-    scopedHostProc env(c.hostProc);
-    EXPECT_EQ(netDevPath(), c.path) << c.hostProc.value_or("(unset)");
+    kelvane::testing::FakeEnv env;
+    if (c.hostProc) env.SetEnvVar("HOST_PROC", *c.hostProc);
+    EXPECT_EQ(netDevPath(env), c.path) << c.hostProc.value_or("(unset)");
   }
 
-  scopedHostProc env(fixture("hostproc-normal"));
-  IOCountersResult got = IOCounters(true);
+  fixtureRoot env;
+  env.SetEnvVar("HOST_PROC", "/hostproc-normal");
+  IOCountersResult got = IOCounters(env, true);
   EXPECT_FALSE(got.Err);
   EXPECT_THAT(got.Stats,
               ElementsAre(Field(&IOCountersStat::Name, "lo"), Field(&IOCountersStat::Name, "eth0"),

@@ -6,24 +6,19 @@
 
 #include <tuple>
 
-#include "dal/network/networkTestSupport.h"
-#include "env/command.h"
 #include "env/tempDir.h"
 #include "exception/exception.h"
+#include "support/fakeEnv.h"
 
 namespace kelvane::dal {
 namespace {
 
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
-class realDependencies final : public PerformanceNetworkDalDependencies {
- public:
-  std::shared_ptr<env::Env> GetEnv() override { return env::FactoryEnvImpl().GetEnv(); }
-  std::shared_ptr<procParser::Parser> GetParser() override {
-    return procParser::ParserFactoryImpl().GetParser();
-  }
-};
+using fakeDeps = kelvane::testing::FakeDependencies<>;
+using kelvane::testing::Fixture;
+using kelvane::testing::Printed;
 
 // name, index, received, transmitted, tx queue, rx queue
 using ifaceRow = std::tuple<std::string, int32_t, int64_t, int64_t, int64_t, int64_t>;
@@ -39,43 +34,47 @@ std::vector<ifaceRow> rows(const model::PerformanceNetwork& r) {
 int32_t osIndex(const char* name) { return static_cast<int32_t>(if_nametoindex(name)); }
 
 TEST(ReadTxQueueLength, ReadsTheSysFileLeniently) {
-  env::tempDir sys;
-  sys.file("net/eth0/tx_queue_len", "1000\n");
-  sys.file("net/crlf/tx_queue_len", "\r\n42\r\n");
-  sys.file("net/word/tx_queue_len", "many\n");
-  sys.file("net/blank/tx_queue_len", " 5\n");
-  sys.file("net/empty/tx_queue_len", "");
-  const std::string root = sys.path() + "/net";
+  kelvane::testing::FakeEnv env;
+  const std::pair<const char*, const char*> files[] = {{"eth0", "1000\n"},
+                                                       {"crlf", "\r\n42\r\n"},
+                                                       {"word", "many\n"},
+                                                       {"blank", " 5\n"},
+                                                       {"empty", ""}};
+  for (const auto& [name, text] : files) {
+    env.SetFile(std::string("/sys/class/net/") + name + "/tx_queue_len", text);
+  }
   struct Case {
     std::string name;
     int64_t want;
   };
   const Case cases[] = {{"eth0", 1000}, {"crlf", 42}, {"word", 0},
                         {"blank", 0},   {"empty", 0}, {"missing", 0}};
-  for (const Case& c : cases) EXPECT_EQ(readTxQueueLength(c.name, root), c.want) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(readTxQueueLength(env, c.name), c.want) << c.name;
 }
 
 TEST(ReadTxQueueLength, NamesThatLeaveTheDirectoryGiveZero) {
-  // Each of these would reach a readable file if it were joined into the path.
-  env::tempDir sys;
-  const std::string root = sys.path() + "/class/net";
-  sys.file("class/net/x/tx_queue_len", "1\n");
-  sys.file("class/tx_queue_len", "77\n");
-  sys.file("class/net/tx_queue_len", "88\n");
-  sys.file("class/evil/tx_queue_len", "99\n");
-  ASSERT_EQ(readTxQueueLength("x", root), 1);
+  // Each of these would reach a readable file if it were joined into the path: the files lie
+  // in a real directory standing for the root, so ".." resolves as it would on the host.
+  env::tempDir root;
+  root.file("sys/class/net/x/tx_queue_len", "1\n");
+  root.file("sys/class/tx_queue_len", "77\n");
+  root.file("sys/class/net/tx_queue_len", "88\n");
+  root.file("sys/class/evil/tx_queue_len", "99\n");
+  kelvane::testing::FakeEnv env;
+  env.SetRoot(root.path());
+  ASSERT_EQ(readTxQueueLength(env, "x"), 1);
   const std::string names[] = {"..",           ".", "../evil",
                                "x/../../evil", "",  std::string("tx_queue_len\0", 13)};
   for (const std::string& name : names) {
-    EXPECT_EQ(readTxQueueLength(name, root), 0) << name;
+    EXPECT_EQ(readTxQueueLength(env, name), 0) << name;
   }
 }
 
 TEST(GetNetworkCounters, InterfacesInFileOrder) {
-  env::tempDir sys;
-  sys.file("net/eth0/tx_queue_len", "1000\n");
-  scopedHostProc env(fixture("hostproc-normal"));
-  model::PerformanceNetwork r = getNetworkCounters(sys.path() + "/net");
+  kelvane::testing::FakeEnv env;
+  env.SetFile("/sys/class/net/eth0/tx_queue_len", "1000\n");
+  env.SetFile("/proc/net/dev", Fixture("hostproc-normal/net/dev"));
+  model::PerformanceNetwork r = getNetworkCounters(env);
   EXPECT_EQ(r.Name, "network");
   EXPECT_EQ(r.Type, "performanceNetwork");
   EXPECT_EQ(r.CreatedBy, "/agent/plugin/performance");
@@ -96,10 +95,11 @@ TEST(GetNetworkCounters, InterfacesInFileOrder) {
 }
 
 TEST(GetNetworkCounters, UnusableCounterFileGivesNoInterfaces) {
-  env::tempDir none;
-  for (const std::string& dir : {fixture("hostproc-malformed-counter"), none.path()}) {
-    scopedHostProc env(dir);
-    model::PerformanceNetwork r = getNetworkCounters();
+  for (const char* dir : {"/hostproc-malformed-counter", "/none"}) {
+    kelvane::testing::FakeEnv env;
+    env.SetRoot(KELVANE_FIXTURES);
+    env.SetEnvVar("HOST_PROC", dir);
+    model::PerformanceNetwork r = getNetworkCounters(env);
     EXPECT_EQ(r.Name, "network") << dir;
     ASSERT_TRUE(r.Interface.has_value()) << dir;
     EXPECT_THAT(*r.Interface, IsEmpty()) << dir;
@@ -112,60 +112,36 @@ TEST(GetNetworkCounters, CounterFileCannotSteerTheSysPath) {
   const std::string nulName("lo\0x", 4);
   host.file("proc/net/dev", "h1\nh2\n   ..: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n" + nulName +
                                 ": 3 0 0 0 0 0 0 0 4 0 0 0 0 0 0 0\n");
-  host.file("class/tx_queue_len", "77\n");
-  host.file("class/net/lo/tx_queue_len", "5\n");
-  scopedHostProc env(host.path() + "/proc");
-  model::PerformanceNetwork r = getNetworkCounters(host.path() + "/class/net");
+  host.file("sys/class/tx_queue_len", "77\n");
+  host.file("sys/class/net/lo/tx_queue_len", "5\n");
+  kelvane::testing::FakeEnv env;
+  env.SetRoot(host.path());
+  model::PerformanceNetwork r = getNetworkCounters(env);
   EXPECT_THAT(rows(r),
               ElementsAre(ifaceRow{"..", 0, 1, 2, 0, 0}, ifaceRow{nulName, 0, 3, 4, 0, 0}));
 }
 
-// Canned command output; records what was run.
-struct cannedCommands {
-  std::map<std::string, env::CommandOutput> outputs;
-  std::vector<std::string> ran;
-  env::CommandOutput operator()(const std::string& name, const std::vector<std::string>& args) {
-    std::string line = name;
-    for (const auto& a : args) line += " " + a;
-    ran.push_back(line);
-    auto it = outputs.find(name);
-    if (it != outputs.end()) return it->second;
-    return {"", "", errors::New("exec: \"" + name + "\": executable file not found in $PATH")};
-  }
-};
-
-model::PerformanceNetwork noInterfaces() {
-  model::PerformanceNetwork r;
-  r.Interface.emplace();
-  return r;
-}
+const std::string kOneInterface = "h1\nh2\n  eth0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0\n";
 
 TEST(GetNetwork, CounterFileAnswerNeedsNoCommands) {
-  realDependencies deps;
-  cannedCommands cmds;
-  env::ScopedCommandRunner runner(std::ref(cmds));
-  model::PerformanceNetwork one = noInterfaces();
-  one.Interface->emplace_back().Name = "eth0";
-  auto r = performanceNetworkDalLinux(deps, [&] { return one; }).GetNetwork({});
+  fakeDeps deps;
+  deps.env->SetFile("/proc/net/dev", kOneInterface);
+  auto r = performanceNetworkDalLinux(deps).GetNetwork({});
   ASSERT_TRUE(r) << r.error()->Error();
-  EXPECT_THAT(rows(*r), ElementsAre(ifaceRow{"eth0", 0, 0, 0, 0, 0}));
-  EXPECT_THAT(cmds.ran, IsEmpty());
+  EXPECT_THAT(rows(*r), ElementsAre(ifaceRow{"eth0", osIndex("eth0"), 1, 2, 0, 0}));
+  EXPECT_THAT(deps.env->ran, IsEmpty());
 }
 
 TEST(GetNetwork, FallsBackToIfconfigAndSs) {
-  realDependencies deps;
-  cannedCommands cmds;
-  cmds.outputs["ifconfig"] = {fixtureText("ifconfig-a-old-style.txt"), "", nullptr};
-  cmds.outputs["ss"] = {fixtureText("ss-autn-two-sockets-one-address.txt"), "", nullptr};
-  env::ScopedCommandRunner runner(std::ref(cmds));
-  // Both a record without a list and one with an empty list mean "no interfaces".
-  for (auto source :
-       {std::function<model::PerformanceNetwork()>(noInterfaces),
-        std::function<model::PerformanceNetwork()>([] { return model::PerformanceNetwork{}; })}) {
-    cmds.ran.clear();
-    auto r = performanceNetworkDalLinux(deps, source).GetNetwork({});
+  // No counter file, and one without interface lines, both mean "no interfaces".
+  for (const char* counters : {static_cast<const char*>(nullptr), "h1\nh2\n"}) {
+    fakeDeps deps;
+    if (counters) deps.env->SetFile("/proc/net/dev", counters);
+    deps.env->SetCommand("ifconfig -a", Printed(Fixture("ifconfig-a-old-style.txt")));
+    deps.env->SetCommand("ss -autn", Printed(Fixture("ss-autn-two-sockets-one-address.txt")));
+    auto r = performanceNetworkDalLinux(deps).GetNetwork({});
     ASSERT_TRUE(r) << r.error()->Error();
-    EXPECT_THAT(cmds.ran, ElementsAre("ifconfig -a", "ss -autn"));
+    EXPECT_THAT(deps.env->ran, ElementsAre("ifconfig -a", "ss -autn"));
     EXPECT_EQ(r->Type, "performanceNetwork");
     EXPECT_FALSE(r->CreateTimeUTC.IsZero());
     EXPECT_THAT(rows(*r), ElementsAre(ifaceRow{"eth0", 0, 112069856, 2706245, 7, 5},
@@ -175,12 +151,11 @@ TEST(GetNetwork, FallsBackToIfconfigAndSs) {
 }
 
 TEST(GetNetwork, MalformedCounterFileTriggersTheFallback) {
-  realDependencies deps;
-  cannedCommands cmds;
-  cmds.outputs["ifconfig"] = {fixtureText("ifconfig-a-new-style.txt"), "", nullptr};
-  cmds.outputs["ss"] = {"", "", nullptr};  // no sockets: empty output and status 0
-  env::ScopedCommandRunner runner(std::ref(cmds));
-  scopedHostProc env(fixture("hostproc-malformed-counter"));
+  fakeDeps deps;
+  deps.env->SetRoot(KELVANE_FIXTURES);
+  deps.env->SetEnvVar("HOST_PROC", "/hostproc-malformed-counter");
+  deps.env->SetCommand("ifconfig -a", Printed(Fixture("ifconfig-a-new-style.txt")));
+  deps.env->SetCommand("ss -autn", Printed(""));  // no sockets: empty output and status 0
   auto r = PerformanceNetworkDalFactoryImpl().GetPerformanceNetworkDal(deps)->GetNetwork({});
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_THAT(rows(*r),
@@ -199,37 +174,36 @@ TEST(GetNetwork, FailingCommandsFailTheAnswer) {
       {"ifconfig missing",
        {},
        "Error in executing command(ifconfig -a) ",
-       "exec: \"ifconfig\": executable file not found in $PATH",
+       "cannot start \"ifconfig\": no such program in the search path",
        {"ifconfig -a"}},
       {"ifconfig complains",
-       {{"ifconfig", {"", "ifconfig: permission denied\n", errors::New("exit status 1")}}},
+       {{"ifconfig -a", kelvane::testing::Failed("ifconfig: permission denied\n")}},
        "Error in executing command(ifconfig -a) ",
        "ifconfig: permission denied\n",
        {"ifconfig -a"}},
       {"ss missing",
-       {{"ifconfig", {fixtureText("ifconfig-a-old-style.txt"), "", nullptr}}},
+       {{"ifconfig -a", Printed(Fixture("ifconfig-a-old-style.txt"))}},
        "Error in executing command(ss -autn) ",
-       "exec: \"ss\": executable file not found in $PATH",
+       "cannot start \"ss\": no such program in the search path",
        {"ifconfig -a", "ss -autn"}},
       {"ss fails silently",
-       {{"ifconfig", {fixtureText("ifconfig-a-old-style.txt"), "", nullptr}},
-        {"ss", {"", "", errors::New("exit status 255")}}},
+       {{"ifconfig -a", Printed(Fixture("ifconfig-a-old-style.txt"))},
+        {"ss -autn", {"", "", 255, errors::New("exit status 255")}}},
        "Error in executing command(ss -autn) ",
        "exit status 255",
        {"ifconfig -a", "ss -autn"}},
   };
-  realDependencies deps;
   for (const Case& c : cases) {
-    cannedCommands cmds{c.outputs, {}};
-    env::ScopedCommandRunner runner(std::ref(cmds));
-    auto r = performanceNetworkDalLinux(deps, noInterfaces).GetNetwork({});
+    fakeDeps deps;
+    for (const auto& [line, out] : c.outputs) deps.env->SetCommand(line, out);
+    auto r = performanceNetworkDalLinux(deps).GetNetwork({});
     ASSERT_FALSE(r) << c.what;
     const exception::Exception* ex = exception::As(r.error());
     ASSERT_NE(ex, nullptr) << c.what;
     EXPECT_EQ(ex->GetErrorCode(), c.code) << c.what;
     ASSERT_TRUE(ex->GetInnerError()) << c.what;
     EXPECT_EQ(ex->GetInnerError()->Error(), c.inner) << c.what;
-    EXPECT_EQ(cmds.ran, c.ran) << c.what;
+    EXPECT_EQ(deps.env->ran, c.ran) << c.what;
   }
 }
 

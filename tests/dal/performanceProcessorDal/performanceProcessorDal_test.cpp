@@ -9,7 +9,6 @@
 
 #include "exception/exception.h"
 #include "json/serializerJSON.h"
-#include "support/envDoubles.h"
 #include "support/fakeEnv.h"
 
 namespace kelvane::dal {
@@ -22,51 +21,22 @@ using ::testing::ElementsAre;
 
 const std::string kPs = "ps -A --no-headers";
 
-// Serves the queued /proc/stat readings one after the other, any of which may fail to open,
-// and counts the opens and closes.
-class statEnv final : public kelvane::testing::FakeEnv {
- public:
-  std::deque<Result<std::string>> stats;
-  int statOpens = 0;
-  int statCloses = 0;
-  std::vector<std::string> openedPaths;
-
-  Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
-    openedPaths.push_back(path);
-    if (stats.empty()) return Fail(errors::New("no more readings"));
-    auto next = std::move(stats.front());
-    stats.pop_front();
-    if (!next) return Fail(next.error());
-    ++statOpens;
-    return std::make_unique<kelvane::testing::CountedStream>(std::move(*next), &statCloses);
-  }
-};
-
-// A collector over canned readings whose window passes at once; it notes every wait and how
-// many readings had been taken when it began.
+// A collector over canned /proc/stat readings, any of which may fail to open; the fake's
+// window passes at once.
 struct harness {
   FakeDependencies<PerformanceProcessorDalDependencies> deps;
-  std::shared_ptr<statEnv> env = std::make_shared<statEnv>();
-  std::vector<std::chrono::nanoseconds> waits;
-  std::vector<int> readsBeforeWait;
+  kelvane::testing::FakeEnv* env = deps.env.get();
   std::shared_ptr<model::PerformanceProcessorDal> dal;
 
-  explicit harness(std::deque<Result<std::string>> readings) {
-    deps.env = env;
-    env->stats = std::move(readings);
-    env->SetCommand(kPs, Fixture("ps-A-no-headers.txt"));
-    PerformanceProcessorDalFactoryImpl f{.Sleep = [this](std::chrono::nanoseconds d) {
-      waits.push_back(d);
-      readsBeforeWait.push_back(env->statOpens);
-    }};
-    dal = f.GetPerformanceProcessorDal(deps);
+  explicit harness(std::vector<Result<std::string>> readings) {
+    readings.push_back(Fail(errors::New("no more readings")));
+    env->SetFile("/proc/stat", std::move(readings));
+    env->SetCommand(kPs, kelvane::testing::Printed(Fixture("ps-A-no-headers.txt")));
+    dal = PerformanceProcessorDalFactoryImpl{}.GetPerformanceProcessorDal(deps);
   }
-  // The sleeper holds this object's address.
-  harness(const harness&) = delete;
-  harness& operator=(const harness&) = delete;
-  static harness pair(const std::string& name) {
-    return harness(
-        {Fixture("proc-stat-" + name + "-a.txt"), Fixture("proc-stat-" + name + "-b.txt")});
+  static std::unique_ptr<harness> pair(const std::string& name) {
+    return std::make_unique<harness>(std::vector<Result<std::string>>{
+        Fixture("proc-stat-" + name + "-a.txt"), Fixture("proc-stat-" + name + "-b.txt")});
   }
 };
 
@@ -109,7 +79,8 @@ const shares kCpu3{42.85, 14.28, 28.57, 57.14, 0, 0};
 const shares kNone{0, 0, 0, 0, 0, 0};
 
 TEST(GetProcessors, FourCoreMachineGivesTheWholeRecord) {
-  auto h = harness::pair("4cores");
+  auto hp = harness::pair("4cores");
+  auto& h = *hp;
   auto r = h.dal->GetProcessors({});
   ASSERT_TRUE(r) << r.error()->Error();
 
@@ -151,13 +122,12 @@ TEST(GetProcessors, FourCoreMachineGivesTheWholeRecord) {
 }
 
 TEST(GetProcessors, WaitsTwoSecondsBetweenTheReadingsAndClosesBoth) {
-  auto h = harness::pair("4cores");
+  auto hp = harness::pair("4cores");
+  auto& h = *hp;
   ASSERT_TRUE(h.dal->GetProcessors({}));
-  EXPECT_THAT(h.waits, ElementsAre(2s));
-  EXPECT_THAT(h.readsBeforeWait, ElementsAre(1));
-  EXPECT_THAT(h.env->openedPaths, ElementsAre("/proc/stat", "/proc/stat"));
-  EXPECT_EQ(h.env->statCloses, 2);
-  EXPECT_THAT(h.env->ran, ElementsAre(kPs));
+  EXPECT_THAT(h.env->events,
+              ElementsAre("open /proc/stat", "sleep 2000000000", "open /proc/stat", "run " + kPs));
+  EXPECT_EQ(h.env->closes(), 2);
 }
 
 // Readings that would give shares that are not numbers, wrapped around or read from the wrong
@@ -174,7 +144,8 @@ class SharesOverTheWindow : public ::testing::TestWithParam<pairCase> {};
 
 TEST_P(SharesOverTheWindow, AreExactTruncatedAndWritable) {
   const auto& c = GetParam();
-  auto h = harness::pair(c.fixture);
+  auto hp = harness::pair(c.fixture);
+  auto& h = *hp;
   auto r = h.dal->GetProcessors({});
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_EQ(reported(*r), c.lines);
@@ -258,8 +229,9 @@ TEST(GetProcessors, ShapeOfTheAnswerFollowsTheMachineLine) {
 }
 
 TEST(GetProcessors, FailingPsLeavesNoProcessesAndTheRest) {
-  auto h = harness::pair("4cores");
-  h.env->SetCommand(kPs, "", errors::New("exec: \"ps\": executable file not found in $PATH"));
+  auto hp = harness::pair("4cores");
+  auto& h = *hp;
+  h.env->SetCommand(kPs, {"", "", -1, errors::New("cannot start \"ps\": no such program")});
   auto r = h.dal->GetProcessors({});
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_EQ(r->Metric.NumOfProcesses, 0);
@@ -273,15 +245,15 @@ TEST(GetProcessors, UnreadableProcStatFailsWithItsErrorAndClosesWhatWasOpened) {
     for (bool byIndex : {false, true}) {
       SCOPED_TRACE(std::string(atSecond ? "second" : "first") + " reading, " +
                    (byIndex ? "by index" : "all cores"));
-      std::deque<Result<std::string>> readings;
+      std::vector<Result<std::string>> readings;
       if (atSecond) readings.push_back(Fixture("proc-stat-4cores-a.txt"));
       readings.push_back(Fail(openErr));
       harness h(std::move(readings));
       auto r = byIndex ? h.dal->GetProcessorByIndex(0, {}) : h.dal->GetProcessors({});
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error(), openErr);
-      EXPECT_EQ(h.env->statCloses, atSecond ? 1 : 0);
-      EXPECT_EQ(h.waits.size(), atSecond ? 1u : 0u);
+      EXPECT_EQ(h.env->closes(), atSecond ? 1 : 0);
+      EXPECT_EQ(h.env->slept.size(), atSecond ? 1u : 0u);
       EXPECT_TRUE(h.env->ran.empty());
     }
   }
@@ -301,7 +273,8 @@ class ByIndex : public ::testing::TestWithParam<indexCase> {};
 
 TEST_P(ByIndex, KeepsTheMachineAndTheOneCore) {
   const auto& c = GetParam();
-  auto h = harness::pair(c.fixture);
+  auto hp = harness::pair(c.fixture);
+  auto& h = *hp;
   auto r = h.dal->GetProcessorByIndex(c.index, {});
   if (c.core.empty()) {
     ASSERT_FALSE(r);
@@ -351,7 +324,7 @@ struct fieldsCase {
 
 class ParseCPUFields : public ::testing::TestWithParam<fieldsCase> {};
 
-TEST_P(ParseCPUFields, ReadsNineCountersAndSumsAll) {
+TEST_P(ParseCPUFields, ReadsNineCountersAndSumsTheRest) {
   const auto& c = GetParam();
   procParser::Line line;
   std::istringstream words(c.line);
@@ -360,27 +333,26 @@ TEST_P(ParseCPUFields, ReadsNineCountersAndSumsAll) {
   const auto& w = c.want;
   EXPECT_EQ(got.name, w.name);
   EXPECT_THAT((std::vector<uint64_t>{got.user, got.nice, got.system, got.idle, got.iowait, got.irq,
-                                     got.softIrq, got.steal, got.guest, got.total}),
+                                     got.softIrq, got.steal, got.guest, got.extra}),
               ElementsAre(w.user, w.nice, w.system, w.idle, w.iowait, w.irq, w.softIrq, w.steal,
-                          w.guest, w.total));
+                          w.guest, w.extra));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseCPUFields,
-    ::testing::Values(
-        fieldsCase{
-            "TenCounters", "cpu 1 2 3 4 5 6 7 8 9 10", {"cpu", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 55}},
-        fieldsCase{"ElevenCounters",
-                   "cpu7 1 2 3 4 5 6 7 8 9 10 100",
-                   {"cpu7", 1, 2, 3, 4, 5, 6, 7, 8, 9, 110, 155}},
-        fieldsCase{"ShortLine", "cpu3 5 6", {"cpu3", 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 11}},
-        fieldsCase{"UnreadableCounters",
-                   "cpu0 12 x 3 -4 +5 18446744073709551616",
-                   {"cpu0", 12, 0, 3, 0, 0, 0, 0, 0, 0, 0, 15}},
-        fieldsCase{
-            "LargestCounter",
-            "cpu1 18446744073709551615",
-            {"cpu1", 18446744073709551615u, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18446744073709551615u}}),
+    ::testing::Values(fieldsCase{"TenCounters",
+                                 "cpu 1 2 3 4 5 6 7 8 9 10",
+                                 {"cpu", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                      fieldsCase{"ElevenCounters",
+                                 "cpu7 1 2 3 4 5 6 7 8 9 10 100",
+                                 {"cpu7", 1, 2, 3, 4, 5, 6, 7, 8, 9, 110}},
+                      fieldsCase{"ShortLine", "cpu3 5 6", {"cpu3", 5, 6, 0, 0, 0, 0, 0, 0, 0, 0}},
+                      fieldsCase{"UnreadableCounters",
+                                 "cpu0 12 x 3 -4 +5 18446744073709551616",
+                                 {"cpu0", 12, 0, 3, 0, 0, 0, 0, 0, 0, 0}},
+                      fieldsCase{"LargestCounter",
+                                 "cpu1 18446744073709551615",
+                                 {"cpu1", 18446744073709551615u, 0, 0, 0, 0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

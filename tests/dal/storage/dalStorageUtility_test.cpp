@@ -25,8 +25,9 @@ procParser::Data diskstatsOf(const std::vector<std::string>& names) {
   return d;
 }
 
-MountedLookup mountedAmong(std::set<std::string> names) {
-  return [names = std::move(names)](const std::string& n) { return names.contains(n); };
+// Records in the mounted table which of the devices are mounted.
+void markMounted(const std::vector<std::string>& devices, const std::set<std::string>& mounted) {
+  for (const auto& d : devices) setDeviceMounted(d, mounted.contains(d));
 }
 
 TEST(GetMetric, CountersByColumnAndZeroWhereTheLineFallsShort) {
@@ -114,8 +115,9 @@ TEST(GetStorages, PrefixRuleDecidesDisksAndTheirPartitions) {
   };
   auto log = captureLog();
   for (const auto& c : cases) {
-    dalStorageUtility u{*log.log};
-    u.isDeviceMounted = mountedAmong(c.mounted);
+    kelvane::testing::FakeEnv env;
+    dalStorageUtility u{*log.log, env};
+    markMounted(c.devices, c.mounted);
     auto got = u.getStorages(json::Time::NowUTC(), diskstatsOf(c.devices));
     if (c.want.empty()) {
       EXPECT_FALSE(got.has_value()) << c.name;
@@ -141,8 +143,9 @@ TEST(GetStorages, PrefixRuleDecidesDisksAndTheirPartitions) {
 
 TEST(GetStorages, PartitionBeforeItsDiskThenTheDiskLineSetsTheCounters) {
   auto log = captureLog();
-  dalStorageUtility u{*log.log};
-  u.isDeviceMounted = mountedAmong({"sdb1", "sdb2"});
+  kelvane::testing::FakeEnv env;
+  dalStorageUtility u{*log.log, env};
+  markMounted({"sdb1", "sdb2"}, {"sdb1", "sdb2"});
   procParser::Data d;
   d.Lines = {{{"8", "17", "sdb1", "5"}}, {{"8", "16", "sdb", "100"}}, {{}}, {{"8", "16"}},
              {{"8", "18", "sdb2", "6"}}, {{"8", "16", "sdb", "200"}}};
@@ -161,9 +164,10 @@ TEST(GetStorages, PartitionBeforeItsDiskThenTheDiskLineSetsTheCounters) {
 
 TEST(TranslateStorageProcToModel, SpaceMountAndFileSystemComeFromThePartitionsOwnEntries) {
   auto log = captureLog();
-  dalStorageUtility u{*log.log};
-  u.isDeviceMounted = mountedAmong({"sda1", "sda2"});
-  u.getPartitionFileSystems = [](logger::Log&) { return fileSystemTable{{"sda1", "ext4"}}; };
+  kelvane::testing::FakeEnv env;
+  env.SetCommand(kFileSystems, printed("sda1 ext4\n"));
+  dalStorageUtility u{*log.log, env};
+  markMounted({"sda1", "sda2"}, {"sda1", "sda2"});
   diskInfoTable info{{"sda", {1000, 7, 8, false, ""}}, {"sda1", {400, 100, 300, true, "/boot"}}};
   json::Time t = json::Time::NowUTC();
   auto a = u.translateStorageProcToModel(t, diskstatsOf({"sda", "sda1", "sda2"}), info);
@@ -196,13 +200,10 @@ TEST(TranslateStorageProcToModel, SpaceMountAndFileSystemComeFromThePartitionsOw
 
 TEST(GetPartitionFileSystems, ParsesLsblkAndLogsTheTableAsALiteral) {
   auto log = captureLog();
-  std::vector<std::string> args;
-  auto table = getPartitionFileSystems(*log.log, [&](const std::string& n, const auto& a) {
-    args = a;
-    args.insert(args.begin(), n);
-    return printed(fixture("lsblk-kname-fstype.txt"));
-  });
-  EXPECT_EQ(args, (std::vector<std::string>{"lsblk", "-nl", "-o", "KNAME,FSTYPE"}));
+  kelvane::testing::FakeEnv env;
+  env.SetCommand(kFileSystems, printed(fixture("lsblk-kname-fstype.txt")));
+  auto table = getPartitionFileSystems(*log.log, env);
+  EXPECT_EQ(env.ran, (std::vector<std::string>{kFileSystems}));
   EXPECT_EQ(table.at("sda1"), "ext4");
   EXPECT_EQ(table.at("loop0"), "squashfs");
   EXPECT_EQ(table.at("sda"), "");
@@ -221,9 +222,9 @@ TEST(GetPartitionFileSystems, ParsesLsblkAndLogsTheTableAsALiteral) {
 
 TEST(GetPartitionFileSystems, SplitsAtEverySingleBlank) {
   auto log = captureLog();
-  auto table = getPartitionFileSystems(*log.log, [](const auto&, const auto&) {
-    return printed("sdz\nsdy  \nsdx ext4 extra\nsdw\t ntfs\n\n");
-  });
+  kelvane::testing::FakeEnv env;
+  env.SetCommand(kFileSystems, printed("sdz\nsdy  \nsdx ext4 extra\nsdw\t ntfs\n\n"));
+  auto table = getPartitionFileSystems(*log.log, env);
   EXPECT_EQ(table,
             (fileSystemTable{{"sdz", "sdz"}, {"sdy", ""}, {"sdx", "extra"}, {"sdw\t", "ntfs"}}));
 }
@@ -236,16 +237,18 @@ TEST(GetPartitionFileSystems, AFailedRunGivesAnEmptyTableAndAnErrorLine) {
   };
   const runCase cases[] = {
       {"cannot start",
-       {"", "", errors::New("cannot start \"lsblk\": no such program")},
+       {"", "", -1, errors::New("cannot start \"lsblk\": no such program")},
        "cannot start \"lsblk\": no such program"},
       {"non-zero exit despite output",
-       {"sda1 ext4\n", "warning\n", errors::New("exit status 32")},
+       {"sda1 ext4\n", "warning\n", 32, errors::New("exit status 32")},
        "exit status 32"},
   };
   auto log = captureLog();
   for (const auto& c : cases) {
     log.out->text.clear();
-    auto table = getPartitionFileSystems(*log.log, [&](const auto&, const auto&) { return c.out; });
+    kelvane::testing::FakeEnv env;
+    env.SetCommand(kFileSystems, c.out);
+    auto table = getPartitionFileSystems(*log.log, env);
     EXPECT_THAT(table, IsEmpty()) << c.name;
     auto lines = linesWith(log.out->text, "Failed to fetch");
     ASSERT_THAT(lines, SizeIs(1)) << c.name;

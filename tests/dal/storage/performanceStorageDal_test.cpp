@@ -40,29 +40,18 @@ std::map<std::string, env::CommandOutput> mixedMachine() {
 class StorageCollector : public ::testing::Test {
  protected:
   void SetUp() override {
-    deps.env->files["/proc/diskstats"] = fixture("diskstats-mixed-disks.txt");
+    deps.env->SetFile("/proc/diskstats", fixture("diskstats-mixed-disks.txt"));
     tools.canned = mixedMachine();
   }
 
-  performanceStorageDal collector() {
-    performanceStorageDal dal(deps, *log.log);
-    dal.utility.getPartitionFileSystems = [this](logger::Log& l) {
-      return getPartitionFileSystems(
-          l, [this](const auto& n, const auto& a) { return tools.run(n, a); });
-    };
-    return dal;
-  }
-
   Result<model::PerformanceStorages> collect() {
-    env::ScopedCommandRunner runner(
-        [this](const auto& n, const auto& a) { return tools.run(n, a); });
-    return collector().GetStorage({});
+    tools.load(*deps.env);
+    return performanceStorageDal(deps, *log.log).GetStorage({});
   }
 
   Result<diskInfoTable> diskInfo() {
-    env::ScopedCommandRunner runner(
-        [this](const auto& n, const auto& a) { return tools.run(n, a); });
-    return collector().getDiskInfo();
+    tools.load(*deps.env);
+    return performanceStorageDal(deps, *log.log).getDiskInfo();
   }
 
   fakeDeps deps;
@@ -176,11 +165,12 @@ TEST_F(StorageCollector, UnmountedPartitionsAreLoggedEachWithAFreshTransaction) 
 
 TEST_F(StorageCollector, ToolsRunOncePerDeviceAndTheMountedTableFollowsLsblk) {
   ASSERT_TRUE(collect());
-  EXPECT_EQ(tools.calls.front(), kTypeColumns);
-  EXPECT_EQ(tools.count(kFstypeColumns), 0);
-  EXPECT_EQ(tools.count("free -k"), 1);
-  EXPECT_EQ(tools.count("df -P /dev/"), 12);  // every device but the swap partition
-  EXPECT_EQ(tools.calls.back(), kFileSystems);
+  const auto& ran = deps.env->ran;
+  EXPECT_EQ(ran.front(), kTypeColumns);
+  EXPECT_EQ(countStarting(ran, kFstypeColumns), 0);
+  EXPECT_EQ(countStarting(ran, "free -k"), 1);
+  EXPECT_EQ(countStarting(ran, "df -P /dev/"), 12);  // every device but the swap partition
+  EXPECT_EQ(ran.back(), kFileSystems);
   EXPECT_TRUE(isDeviceMounted("sda1"));
   EXPECT_TRUE(isDeviceMounted("sda3"));
   EXPECT_FALSE(isDeviceMounted("sda2"));
@@ -188,7 +178,7 @@ TEST_F(StorageCollector, ToolsRunOncePerDeviceAndTheMountedTableFollowsLsblk) {
 }
 
 TEST_F(StorageCollector, OnlyLoopDevicesGiveNullStorages) {
-  deps.env->files["/proc/diskstats"] = fixture("diskstats-loop-only.txt");
+  deps.env->SetFile("/proc/diskstats", fixture("diskstats-loop-only.txt"));
   auto a = collect();
   ASSERT_TRUE(a) << a.error()->Error();
   EXPECT_FALSE(a->Storages.has_value());
@@ -199,8 +189,8 @@ TEST_F(StorageCollector, OnlyLoopDevicesGiveNullStorages) {
 
 TEST_F(StorageCollector, DiskWithoutMountedPartitionsHasNullPartitions) {
   // Only devices this pass lists: the mounted table outlives a pass.
-  deps.env->files["/proc/diskstats"] =
-      "   8  0 sda 1 0 0 0 0 0 0 0 0 0 0\n   8  1 sda1 1 0 0 0 0 0 0 0 0 0 0\n";
+  deps.env->SetFile("/proc/diskstats",
+                    "   8  0 sda 1 0 0 0 0 0 0 0 0 0 0\n   8  1 sda1 1 0 0 0 0 0 0 0 0 0 0\n");
   tools.canned[kTypeColumns] =
       printed("sda 8:0 0 500107862016 0 disk\nsda1 8:1 0 536870912 0 part\n");
   auto a = collect();
@@ -218,7 +208,7 @@ TEST_F(StorageCollector, OlderLsblkWithoutTypeColumnIsAskedForFileSystemColumns)
   tools.canned[kFstypeColumns] = printed(fixture("lsblk-fstype-columns.txt"));
   auto a = collect();
   ASSERT_TRUE(a) << a.error()->Error();
-  EXPECT_THAT(tools.calls, ::testing::Contains(kFstypeColumns));
+  EXPECT_THAT(deps.env->ran, ::testing::Contains(kFstypeColumns));
   const auto& sda = storageNamed(*a, "sda");
   EXPECT_EQ(sda.Metric.TotalSpaceBytes, 500107862016);
   ASSERT_THAT(*sda.Partitions, SizeIs(2));
@@ -258,20 +248,21 @@ TEST_F(StorageCollector, FailuresThatFailTheAnswer) {
   for (const auto& c : cases) {
     tools.canned = mixedMachine();
     for (const auto& [line, out] : c.outputs) tools.canned[line] = out;
-    tools.calls.clear();
+    deps.env->ran.clear();
     auto a = collect();
     ASSERT_FALSE(a) << c.name;
     EXPECT_EQ(a.error()->Error(), c.want) << c.name;
-    EXPECT_EQ(tools.count(kFileSystems), 0) << c.name;
+    EXPECT_EQ(countStarting(deps.env->ran, kFileSystems), 0) << c.name;
   }
 }
 
 TEST_F(StorageCollector, UnreadableDiskstatsFailsBeforeAnyToolRuns) {
-  deps.env->files.clear();
-  auto a = collect();
+  fakeDeps bare;
+  tools.load(*bare.env);
+  auto a = performanceStorageDal(bare, *log.log).GetStorage({});
   ASSERT_FALSE(a);
   EXPECT_EQ(a.error()->Error(), "open /proc/diskstats: no such file or directory");
-  EXPECT_THAT(tools.calls, IsEmpty());
+  EXPECT_THAT(bare.env->ran, IsEmpty());
 }
 
 TEST_F(StorageCollector, FailedFileSystemListingOnlyEmptiesFileSystems) {

@@ -3,104 +3,157 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "env/command.h"
-#include "env/env.h"
-#include "support/envDoubles.h"
+#include "support/fakeEnv.h"
 
 namespace kelvane::dal::util {
 namespace {
 
-using kelvane::testing::MockEnvFactory;
 using procParser::Config;
 using procParser::Data;
 using ::testing::_;
-using ::testing::ByMove;
 using ::testing::Return;
-
-class closeCounter final : public model::ReadCloser {
- public:
-  explicit closeCounter(int* closes) : closes_(closes) {}
-  Result<size_t> Read(char*, size_t) override { return size_t{0}; }
-  Error Close() override {
-    ++*closes_;
-    return errors::New("close failed");
-  }
-
- private:
-  int* closes_;
-};
 
 class mockParser : public procParser::Parser {
  public:
   MOCK_METHOD(Result<Data>, Parse, (const Config&, model::Reader&), (override));
 };
 
-Result<std::unique_ptr<model::ReadCloser>> opened(int* closes) {
-  return std::make_unique<closeCounter>(closes);
-}
+// Counts how often the streams it hands out are closed.
+class closeCounter final : public model::ReadCloser {
+ public:
+  closeCounter(std::string text, int* closes) : text_(std::move(text)), closes_(closes) {}
+  Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
+  Error Close() override {
+    ++*closes_;
+    return errors::New("close failed");
+  }
+
+ private:
+  model::StringReader text_;
+  int* closes_;
+};
+
+// The one fake, with files whose closing the test can count.
+class countingEnv final : public testing::FakeEnv {
+ public:
+  Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
+    auto file = FakeEnv::GetFileReader(path);
+    if (!file) return file;
+    auto text = model::ReadAll(**file);
+    return std::unique_ptr<model::ReadCloser>(std::make_unique<closeCounter>(*text, &closes));
+  }
+  int closes = 0;
+};
+
+struct countingDeps final : env::FactoryEnv {
+  std::shared_ptr<countingEnv> env = std::make_shared<countingEnv>();
+  std::shared_ptr<env::Env> GetEnv() override { return env; }
+};
 
 TEST(GetFileData, OpenErrorIsReturnedUnchangedAndNothingIsParsed) {
-  MockEnvFactory f;
+  countingDeps f;
   mockParser p;
-  Error openErr = errors::New("open /proc/meminfo: no such file or directory");
-  EXPECT_CALL(*f.env, GetFileReader("/proc/meminfo")).WillOnce(Return(ByMove(Fail(openErr))));
   EXPECT_CALL(p, Parse(_, _)).Times(0);
   auto d = DalUtil::GetFileData(f, p, Config{}, "/proc/meminfo");
   ASSERT_FALSE(d);
-  EXPECT_EQ(d.error(), openErr);
+  EXPECT_EQ(d.error()->Error(), "open /proc/meminfo: no such file or directory");
 }
 
 TEST(GetFileData, ParsesWithTheGivenConfigAndClosesOnce) {
-  MockEnvFactory f;
+  countingDeps f;
+  f.env->SetFile("/proc/vmstat", "k 1\n");
   mockParser p;
-  int closes = 0;
-  EXPECT_CALL(*f.env, GetFileReader("/proc/vmstat")).WillOnce(Return(ByMove(opened(&closes))));
   Data want;
   want.Map["k"] = procParser::Line{{"k", "1"}};
   EXPECT_CALL(p, Parse(_, _)).WillOnce([&](const Config& c, model::Reader&) -> Result<Data> {
     EXPECT_EQ(c.ParserMode, procParser::ModeTabular);
     EXPECT_EQ(c.KeyField, 3);
-    EXPECT_EQ(closes, 0) << "closed before parsing";
+    EXPECT_EQ(f.env->closes, 0) << "closed before parsing";
     return want;
   });
   auto d = DalUtil::GetFileData(f, p, Config{procParser::ModeTabular, true, 3, ""}, "/proc/vmstat");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->Map.at("k").Values, want.Map.at("k").Values);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(f.env->closes, 1);
 }
 
-TEST(GetFileData, ParseErrorIsReturnedUnchangedAfterClosing) {
-  MockEnvFactory f;
+TEST(GetFileData, ParseErrorOrFaultIsReturnedAfterClosing) {
+  countingDeps f;
+  f.env->SetFile("/proc/stat", "cpu 1\n");
   mockParser p;
-  int closes = 0;
   Error parseErr = errors::New("index out of range");
-  EXPECT_CALL(*f.env, GetFileReader(_)).WillOnce(Return(ByMove(opened(&closes))));
-  EXPECT_CALL(p, Parse(_, _)).WillOnce(Return(Fail(parseErr)));
+  EXPECT_CALL(p, Parse(_, _))
+      .WillOnce(Return(Fail(parseErr)))
+      .WillOnce(
+          [](const Config&, model::Reader&) -> Result<Data> { throw std::out_of_range("fault"); });
   auto d = DalUtil::GetFileData(f, p, Config{}, "/proc/stat");
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error(), parseErr);
-  EXPECT_EQ(closes, 1);
-}
-
-TEST(GetFileData, StreamIsClosedWhenTheParseFaults) {
-  MockEnvFactory f;
-  mockParser p;
-  int closes = 0;
-  EXPECT_CALL(*f.env, GetFileReader(_)).WillOnce(Return(ByMove(opened(&closes))));
-  EXPECT_CALL(p, Parse(_, _)).WillOnce([](const Config&, model::Reader&) -> Result<Data> {
-    throw std::out_of_range("fault");
-  });
+  EXPECT_EQ(f.env->closes, 1);
   EXPECT_THROW(DalUtil::GetFileData(f, p, Config{}, "/proc/stat"), std::out_of_range);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(f.env->closes, 2);
 }
 
-TEST(GetFileData, RealFileThroughRealParser) {
+TEST(GetFileData, RealFileThroughRealEnvAndParser) {
   env::FactoryEnvImpl f;
   auto p = procParser::ParserFactoryImpl().GetParser();
   auto d = DalUtil::GetFileData(f, *p, Config{procParser::ModeKeyValue, true, 0, ""},
                                 std::string(KELVANE_FIXTURES) + "/meminfo.txt");
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Map.at("MemTotal").Values.at(2), "kB");
+}
+
+// The capture rule decides: any standard output is parsed whatever the exit status; without
+// it, standard error is the failure.
+TEST(GetCommandData, CaptureRuleDecidesWhatIsParsed) {
+  struct Case {
+    const char* name;
+    env::CommandOutput out;
+    const char* wantErr;  // null: parsed
+  };
+  const Case cases[] = {
+      {"output", testing::Printed("a 1\nb 2\n"), nullptr},
+      {"output despite failure",
+       {"a 1\nb 2\n", "warn\n", 1, errors::New("exit status 1")},
+       nullptr},
+      {"only standard error", testing::Failed("smartctl: no such device\n", 2),
+       "smartctl: no such device\n"},
+      {"nothing at all", {"", "", 3, errors::New("exit status 3")}, "exit status 3"},
+  };
+  auto p = procParser::ParserFactoryImpl().GetParser();
+  for (const Case& c : cases) {
+    testing::FakeDependencies<> f;
+    f.env->SetCommand("tool -x", c.out);
+    auto d = getCommandData(f, *p, Config{procParser::ModeKeyValue, true, 0, ""}, "tool", {"-x"});
+    if (c.wantErr) {
+      ASSERT_FALSE(d) << c.name;
+      EXPECT_EQ(d.error()->Error(), c.wantErr) << c.name;
+    } else {
+      ASSERT_TRUE(d) << c.name;
+      EXPECT_EQ(d->Map.at("b").Values.at(1), "2") << c.name;
+    }
+  }
+}
+
+TEST(GetCommandData, ParseErrorIsReturnedUnchanged) {
+  testing::FakeDependencies<> f;
+  f.env->SetCommand("ps", testing::Printed("x\n"));
+  mockParser p;
+  Error parseErr = errors::New("index out of range");
+  EXPECT_CALL(p, Parse(_, _)).WillOnce(Return(Fail(parseErr)));
+  auto d = getCommandData(f, p, Config{}, "ps", {});
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error(), parseErr);
+}
+
+TEST(GetCommandData, RealChildWithFailingExitButOutputIsParsed) {
+  env::FactoryEnvImpl f;
+  auto p = procParser::ParserFactoryImpl().GetParser();
+  auto d = getCommandData(f, *p, Config{procParser::ModeSeparator, true, 0, "="}, "sh",
+                          {"-c", "echo a=1; echo b=2; echo warn >&2; exit 1"});
+  ASSERT_TRUE(d) << d.error()->Error();
+  EXPECT_EQ(d->Lines.size(), 2u);
+  EXPECT_EQ(d->Map.at("b").Values.at(1), "2");
 }
 
 }  // namespace
