@@ -44,6 +44,7 @@ using PerformanceMemoryDalDependencies = CollectorDependencies;
 using PerformanceProcessorDalDependencies = CollectorDependencies;
 using PerformanceStorageDalDependencies = CollectorDependencies;
 using PerformanceNetworkDalDependencies = CollectorDependencies;
+using PerformanceProcessDalDependencies = CollectorDependencies;
 
 class PerfCounterCfgDalDependencies : public virtual JSONDependencies,
                                       public virtual env::FactoryEnv {};
