@@ -1,7 +1,10 @@
 #include "msgl/listener.h"
 
 #include "exception/exception.h"
+#include "msgl/processPerformance.h"
+#include "msgl/routeTable.h"
 #include "runtime/logger/logger.h"
+#include "services/configService.h"
 #include "utils/transaction.h"
 
 namespace kelvane::msgl {
@@ -11,7 +14,6 @@ using plugin::protocol::HandleResult;
 using plugin::protocol::Request;
 using plugin::protocol::Response;
 using plugin::protocol::Route;
-using Handler = HandleResult (model::ProcessPerformance::*)(Request&);
 
 // Renders a response for the debug line only when that line is written.
 struct responseText {
@@ -81,32 +83,13 @@ class processPerformanceImpl final : public PerformanceListener {
   }
 
   void registerRoutes() {
-    const auto& p = cfg_->PluginPath;
-    const std::pair<const std::string&, Handler> table[] = {
-        {p.PagingFile, &model::ProcessPerformance::ProcessPagingFile},
-        {p.Processor, &model::ProcessPerformance::ProcessProcessor},
-        {p.Memory, &model::ProcessPerformance::ProcessMemory},
-        {p.Network, &model::ProcessPerformance::ProcessNetwork},
-        {p.Storage, &model::ProcessPerformance::ProcessStorage},
-        {p.PerfCounterRepair, &model::ProcessPerformance::PerfCounterRepair},
-        {p.Process, &model::ProcessPerformance::ProcessProcess},
-        {p.SoftwareRaid, &model::ProcessPerformance::SoftwareRaid},
-        {p.RebootData, &model::ProcessPerformance::RebootData},
-        {p.Sensors, &model::ProcessPerformance::Sensors},
-        {p.SmartRaid, &model::ProcessPerformance::SmartRaid},
-        {p.SmartRaidShortTest, &model::ProcessPerformance::SmartRaidShortTest},
-        {p.PerformanceCollection, &model::ProcessPerformance::PerformanceCollection},
-        {p.ProcessorIndex, &model::ProcessPerformance::ProcessorIndex},
-        {p.Configuration, &model::ProcessPerformance::ProcessConfiguration},
-        {p.TogglePerformanceCounter, &model::ProcessPerformance::TogglePerformanceCounter},
-        {p.GenericPerformanceCounter, &model::ProcessPerformance::ProcessGenericPerformanceCounter},
-    };
+    auto handlers = std::make_shared<ProcessPerformance>(dependencies_, cfg_);
     std::vector<std::shared_ptr<Route>> routes;
-    routes.reserve(std::size(table));
-    for (const auto& [path, handler] : table) {
-      auto object = dependencies_.GetProcessPerformance(dependencies_, cfg_);
-      routes.push_back(std::make_shared<Route>(
-          Route{path, [object, handler](Request& r) { return ((*object).*handler)(r); }}));
+    for (const routeRow& row : routeTable()) {
+      routes.push_back(
+          std::make_shared<Route>(Route{cfg_->PluginPath.*row.Path, [handlers, &row](Request& r) {
+                                          return handlers->Handle(r, row);
+                                        }}));
     }
     server_->RegisterRoutes(std::move(routes));
   }

@@ -2,41 +2,41 @@
 #include "msgl/handlerFrame.h"
 #include "msgl/processPerformance.h"
 #include "msgl/response.h"
+#include "services/perfCounterService/perfCounterService.h"
+#include "services/perfUtilityService/perfUtilityService.h"
 
 namespace kelvane::msgl {
 
-HandleResult processPerformance::ProcessGenericPerformanceCounter(Request& r) {
-  return handlerFrame("GenericPerformanceCounter", [&] {
-    auto ctx = contextOf(r);
-    auto record = dep_.GetPerformanceGenericPerfCounterService(dep_)->Process(ctx);
-    if (!record) return HandleResult{nullptr, record.error()};
-    std::string broker = cfg_->BrokerPath("genericPerformanceCounter");
-    if (!*record)
-      return HandleResult{createNilResponseBody(broker, "true", ctx.TransactionID), nullptr};
-    return writeResponse(dep_, **record, broker, "true", ctx.TransactionID);
-  });
+HandleResult ProcessPerformance::ProcessGenericPerformanceCounter(Request& r, const routeRow& row) {
+  auto ctx = contextOf(r);
+  auto record = services::PerformanceGenericPerfCounterServiceFactoryImpl{}
+                    .GetPerformanceGenericPerfCounterService(dep_)
+                    ->Process(ctx);
+  if (!record) return HandleResult{nullptr, record.error()};
+  if (!*record) {
+    return HandleResult{createNilResponseBody(brokerPath(row), "true", ctx.TransactionID), nullptr};
+  }
+  return writeResponse(dep_, **record, brokerPath(row), "true", ctx.TransactionID);
 }
 
-HandleResult processPerformance::TogglePerformanceCounter(Request& r) {
-  return handlerFrame("PerfCounterToggle", [&] {
-    auto ctx = contextOf(r);
-    if (Error err = dep_.GetPerformanceCounterToggleService(dep_)->TogglePerfCounterProcess(ctx)) {
-      return HandleResult{nullptr, err};
-    }
-    return HandleResult{
-        createNilResponseBody(cfg_->BrokerPath("perfToggle"), "true", ctx.TransactionID), nullptr};
-  });
+HandleResult ProcessPerformance::TogglePerformanceCounter(Request& r, const routeRow& row) {
+  auto ctx = contextOf(r);
+  if (Error err = services::PerformanceCounterToggleServiceFactoryImpl{}
+                      .GetPerformanceCounterToggleService(dep_)
+                      ->TogglePerfCounterProcess(ctx)) {
+    return HandleResult{nullptr, err};
+  }
+  return HandleResult{createNilResponseBody(brokerPath(row), "true", ctx.TransactionID), nullptr};
 }
 
-HandleResult processPerformance::PerfCounterRepair(Request& r) {
-  return handlerFrame("PerfCounterRepair", [&] {
-    auto ctx = contextOf(r);
-    if (Error err = dep_.GetPerformanceCounterRepairService(dep_)->Process(ctx)) {
-      return HandleResult{nullptr, err};
-    }
-    return writeResponse(dep_, std::string(), cfg_->BrokerPath("perfRepair"), "true",
-                         ctx.TransactionID);
-  });
+HandleResult ProcessPerformance::PerfCounterRepair(Request& r, const routeRow& row) {
+  auto ctx = contextOf(r);
+  if (Error err = services::PerformanceCounterRepairServiceFactoryImpl{}
+                      .GetPerformanceCounterRepairService(dep_)
+                      ->Process(ctx)) {
+    return HandleResult{nullptr, err};
+  }
+  return writeResponse(dep_, std::string(), brokerPath(row), "true", ctx.TransactionID);
 }
 
 }  // namespace kelvane::msgl

@@ -4,6 +4,7 @@
 #include "msgl/handlerFrame.h"
 #include "msgl/processPerformance.h"
 #include "msgl/response.h"
+#include "services/configService.h"
 
 namespace kelvane::msgl {
 namespace {
@@ -33,8 +34,8 @@ Error listenerError(Error inner) { return exception::New("ErrPluginMsgListener",
 
 }  // namespace
 
-HandleResult processPerformance::ProcessConfiguration(Request& r) {
-  return handlerFrame("ProcessConfiguration", [&] {
+HandleResult ProcessPerformance::ProcessConfiguration(Request& r, const routeRow&) {
+  {
     auto ctx = contextOf(r);
     model::StringReader none("");
     auto body = model::ReadAll(r.Body ? *r.Body : none);
@@ -56,7 +57,7 @@ HandleResult processPerformance::ProcessConfiguration(Request& r) {
     }
     return HandleResult{createResponseBody(R"({"result":"success"})", "", "", ctx.TransactionID),
                         nullptr};
-  });
+  }
 }
 
 }  // namespace kelvane::msgl

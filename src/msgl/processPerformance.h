@@ -1,11 +1,13 @@
 #pragma once
-// The route handler object: one operation per route, each inside the handler frame.
+// The route handler object: one operation per route. The listener runs each inside the handler
+// frame with its row of the route table.
 #include <memory>
 
 #include "dal/paging/service.h"
 #include "msgl/dependencies.h"
 #include "msgl/handlerFrame.h"
 #include "msgl/response.h"
+#include "msgl/routeTable.h"
 #include "runtime/logger/logger.h"
 
 namespace kelvane::msgl {
@@ -13,34 +15,38 @@ namespace kelvane::msgl {
 using plugin::protocol::HandleResult;
 using plugin::protocol::Request;
 
-class processPerformance final : public model::ProcessPerformance {
+class ProcessPerformance {
  public:
-  processPerformance(PerformanceServiceDependencies& dep,
+  ProcessPerformance(PerformanceServiceDependencies& dep,
                      std::shared_ptr<const model::PerfPluginConfig> cfg);
 
-  HandleResult PerfCounterRepair(Request& r) override;
-  HandleResult PerformanceCollection(Request& r) override;
-  HandleResult ProcessConfiguration(Request& r) override;
-  HandleResult ProcessGenericPerformanceCounter(Request& r) override;
-  HandleResult ProcessMemory(Request& r) override;
-  HandleResult ProcessNetwork(Request& r) override;
-  HandleResult ProcessPagingFile(Request& r) override;
-  HandleResult ProcessProcess(Request& r) override;
-  HandleResult ProcessProcessor(Request& r) override;
-  HandleResult ProcessStorage(Request& r) override;
-  HandleResult ProcessorIndex(Request& r) override;
-  HandleResult RebootData(Request& r) override;
-  HandleResult Sensors(Request& r) override;
-  HandleResult SmartRaid(Request& r) override;
-  HandleResult SmartRaidShortTest(Request& r) override;
-  HandleResult SoftwareRaid(Request& r) override;
-  HandleResult TogglePerformanceCounter(Request& r) override;
+  HandleResult PerfCounterRepair(Request& r, const routeRow& row);
+  HandleResult PerformanceCollection(Request& r, const routeRow& row);
+  HandleResult ProcessConfiguration(Request& r, const routeRow& row);
+  HandleResult ProcessGenericPerformanceCounter(Request& r, const routeRow& row);
+  HandleResult ProcessMemory(Request& r, const routeRow& row);
+  HandleResult ProcessNetwork(Request& r, const routeRow& row);
+  HandleResult ProcessPagingFile(Request& r, const routeRow& row);
+  HandleResult ProcessProcess(Request& r, const routeRow& row);
+  HandleResult ProcessProcessor(Request& r, const routeRow& row);
+  HandleResult ProcessStorage(Request& r, const routeRow& row);
+  HandleResult ProcessorIndex(Request& r, const routeRow& row);
+  HandleResult RebootData(Request& r, const routeRow& row);
+  HandleResult Sensors(Request& r, const routeRow& row);
+  HandleResult SmartRaid(Request& r, const routeRow& row);
+  HandleResult SmartRaidShortTest(Request& r, const routeRow& row);
+  HandleResult SoftwareRaid(Request& r, const routeRow& row);
+  HandleResult TogglePerformanceCounter(Request& r, const routeRow& row);
+
+  // Runs the row's handler inside the handler frame.
+  HandleResult Handle(Request& r, const routeRow& row);
 
  private:
   // A route that answers one service record in the 200 envelope with persist text "true".
   template <class Call>
-  HandleResult dataRoute(std::string_view crashName, const char* brokerKey, Request& r,
-                         Call&& call);
+  HandleResult dataRoute(Request& r, const routeRow& row, Call&& call);
+
+  std::string brokerPath(const routeRow& row) const { return cfg_->BrokerPath(row.BrokerKey); }
 
   PerformanceServiceDependencies& dep_;
   std::shared_ptr<const model::PerfPluginConfig> cfg_;
@@ -49,20 +55,11 @@ class processPerformance final : public model::ProcessPerformance {
 };
 
 template <class Call>
-HandleResult processPerformance::dataRoute(std::string_view crashName, const char* brokerKey,
-                                           Request& r, Call&& call) {
-  return handlerFrame(crashName, [&] {
-    auto ctx = contextOf(r);
-    auto record = call(ctx);
-    if (!record) return HandleResult{nullptr, record.error()};
-    return writeResponse(dep_, *record, cfg_->BrokerPath(brokerKey), "true", ctx.TransactionID);
-  });
+HandleResult ProcessPerformance::dataRoute(Request& r, const routeRow& row, Call&& call) {
+  auto ctx = contextOf(r);
+  auto record = call(ctx);
+  if (!record) return HandleResult{nullptr, record.error()};
+  return writeResponse(dep_, *record, brokerPath(row), "true", ctx.TransactionID);
 }
-
-struct ProcessPerformanceFactoryImpl {
-  std::shared_ptr<model::ProcessPerformance> GetProcessPerformance(
-      PerformanceServiceDependencies& dep,
-      std::shared_ptr<const model::PerfPluginConfig> cfg) const;
-};
 
 }  // namespace kelvane::msgl

@@ -1,20 +1,21 @@
 #pragma once
 #include <memory>
 
-#include "model/collectors.h"
-#include "services/dependencies.h"
+#include "dal/performanceMemoryDal.h"
+#include "services/forwardingService.h"
 
 namespace kelvane::services {
 
-class PerformanceMemoryService {
- public:
-  virtual ~PerformanceMemoryService() = default;
-  virtual Result<model::PerformanceMemory> Process(const model::PerformanceContext& ctx) = 0;
-};
+using PerformanceMemoryService =
+    forwardingService<dal::PerformanceMemoryDalFactoryImpl,
+                      &dal::PerformanceMemoryDalFactoryImpl::GetPerformanceMemoryDal,
+                      &model::PerformanceMemoryDal::GetMemory>;
 
 struct PerformanceMemoryServiceFactoryImpl {
   std::shared_ptr<PerformanceMemoryService> GetPerformanceMemoryService(
-      PerformanceMemoryServiceDependencies& deps) const;
+      PerformanceMemoryServiceDependencies& deps) const {
+    return std::make_shared<PerformanceMemoryService>(deps);
+  }
 };
 
 }  // namespace kelvane::services

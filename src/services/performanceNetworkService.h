@@ -1,20 +1,21 @@
 #pragma once
 #include <memory>
 
-#include "model/collectors.h"
-#include "services/dependencies.h"
+#include "dal/performanceNetworkDal.h"
+#include "services/forwardingService.h"
 
 namespace kelvane::services {
 
-class PerformanceNetworkService {
- public:
-  virtual ~PerformanceNetworkService() = default;
-  virtual Result<model::PerformanceNetwork> Process(const model::PerformanceContext& ctx) = 0;
-};
+using PerformanceNetworkService =
+    forwardingService<dal::PerformanceNetworkDalFactoryImpl,
+                      &dal::PerformanceNetworkDalFactoryImpl::GetPerformanceNetworkDal,
+                      &model::PerformanceNetworkDal::GetNetwork>;
 
 struct PerformanceNetworkServiceFactoryImpl {
   std::shared_ptr<PerformanceNetworkService> GetPerformanceNetworkService(
-      PerformanceNetworkServiceDependencies& deps) const;
+      PerformanceNetworkServiceDependencies& deps) const {
+    return std::make_shared<PerformanceNetworkService>(deps);
+  }
 };
 
 }  // namespace kelvane::services

@@ -1,5 +1,6 @@
 #include "services/performanceProcessorService.h"
 
+#include "dal/performanceProcessorDal.h"
 #include "exception/exception.h"
 
 namespace kelvane::services {
@@ -17,11 +18,15 @@ class performanceProcessorServiceImpl final : public PerformanceProcessorService
 
   Result<model::PerformanceProcessors> GetProcessorByIndex(
       int32_t index, const model::PerformanceContext& ctx) override {
-    return wrapped(factory_.GetPerformanceProcessorDal(factory_)->GetProcessorByIndex(index, ctx));
+    return wrapped(dal::PerformanceProcessorDalFactoryImpl{}
+                       .GetPerformanceProcessorDal(factory_)
+                       ->GetProcessorByIndex(index, ctx));
   }
 
   Result<model::PerformanceProcessors> Process(const model::PerformanceContext& ctx) override {
-    return wrapped(factory_.GetPerformanceProcessorDal(factory_)->GetProcessors(ctx));
+    return wrapped(dal::PerformanceProcessorDalFactoryImpl{}
+                       .GetPerformanceProcessorDal(factory_)
+                       ->GetProcessors(ctx));
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "services/performanceStorageService.h"
 
+#include "dal/performanceStorageDal.h"
 #include "exception/exception.h"
 
 namespace kelvane::services {
@@ -11,7 +12,8 @@ class performanceStorageServiceImpl final : public PerformanceStorageService {
       : factory_(factory) {}
 
   Result<model::PerformanceStorages> Process(const model::PerformanceContext& ctx) override {
-    auto r = factory_.GetPerformanceStorageDal(factory_)->GetStorage(ctx);
+    auto r =
+        dal::PerformanceStorageDalFactoryImpl{}.GetPerformanceStorageDal(factory_)->GetStorage(ctx);
     if (!r) return Fail(exception::New("ErrPluginService", r.error()));
     return r;
   }

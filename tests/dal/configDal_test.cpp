@@ -1,10 +1,19 @@
 #include "dal/configDal.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "json/factoryJSON.h"
 #include "support/fakeEnv.h"
@@ -52,6 +61,10 @@ class ConfigFile : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   void write(const std::string& text) { std::ofstream(path) << text; }
+  std::string read(const std::string& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   std::shared_ptr<ConfigDal> dal() {
     d = std::make_unique<deps>(path);
     return ConfigDalFactoryImpl{}.GetConfigDal(*d);
@@ -98,9 +111,8 @@ TEST_F(ConfigFile, WritesSortedMembersAndReplacesTheFileWhole) {
   chmod(path.c_str(), 0600);
   ConfigMap content{{"b", 2.0}, {"a", nlohmann::json::object({{"x", "<y>"}})}};
   ASSERT_EQ(dal()->SetPerfPluginMap(content), nullptr);
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "{\n   \"a\": {\n      \"x\": \"\\u003cy\\u003e\"\n   },\n   \"b\": 2\n}\n");
+  EXPECT_EQ(read(path),
+            "{\n   \"a\": {\n      \"x\": \"\\u003cy\\u003e\"\n   },\n   \"b\": 2\n}\n");
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -115,9 +127,7 @@ TEST_F(ConfigFile, WriteThroughASymlinkKeepsTheLink) {
   std::filesystem::create_symlink(real, path);
   ASSERT_EQ(dal()->SetPerfPluginMap({{"k", "v"}}), nullptr);
   EXPECT_TRUE(std::filesystem::is_symlink(path));
-  std::ifstream in(real);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "{\n   \"k\": \"v\"\n}\n");
+  EXPECT_EQ(read(real), "{\n   \"k\": \"v\"\n}\n");
 }
 
 TEST_F(ConfigFile, UnwritableDirectoryFailsWithCreateErrorAndKeepsTheFile) {
@@ -128,9 +138,44 @@ TEST_F(ConfigFile, UnwritableDirectoryFailsWithCreateErrorAndKeepsTheFile) {
   Error err = dal()->SetPerfPluginMap({{"k", "v"}});
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->Error(), "ErrJSONFileCreateError");
-  std::ifstream in(file);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "{\"keep\": true}");
+  EXPECT_EQ(read(file), "{\"keep\": true}");
+}
+
+// The temporary file exists and is part-written when the write fails: a file-size limit stops
+// the write at its first kilobyte. The child process keeps the limit away from the test runner.
+TEST_F(ConfigFile, FailedWriteReturnsTheErrorAndLeavesOnlyTheOriginalFile) {
+  write("{\"keep\": true}");
+  ConfigMap content{{"k", std::string(4096, 'x')}};
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    const rlimit limit{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    Error err = dal()->SetPerfPluginMap(content);
+    std::string text = err ? err->Error() : "(no error)";
+    bool sent = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string reported;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) reported.append(buf, n);
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  EXPECT_THAT(reported, ::testing::HasSubstr(std::strerror(EFBIG)));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    left.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"cfg.json"});
+  EXPECT_EQ(read(path), "{\"keep\": true}");
 }
 
 }  // namespace

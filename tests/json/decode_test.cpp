@@ -98,6 +98,21 @@ TEST(Unmarshal, MatchesKeysExactlyFirstThenIgnoringCase) {
   }
 }
 
+// Members are visited in sorted order, where "Name" comes before "name": only a field keyed
+// with the capital shows whether a later key differing in case overwrites the exact one.
+TEST(Unmarshal, ExactKeyWinsWhicheverOrderTheMembersAppearIn) {
+  struct Keyed {
+    std::string Name;
+    KELVANE_FIELDS(Keyed, KELVANE_FIELD(Name, "Name"))
+  };
+  for (const char* text :
+       {R"({"Name":"exact","name":"fold"})", R"({"name":"fold","Name":"exact"})"}) {
+    Keyed k;
+    EXPECT_EQ(read(text, k), "") << text;
+    EXPECT_EQ(k.Name, "exact") << text;
+  }
+}
+
 TEST(Unmarshal, CaseFoldingIsASCIIOnly) {
   struct Accented {
     std::string V;

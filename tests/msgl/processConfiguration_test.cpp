@@ -6,6 +6,7 @@
 #include "main/factory.h"
 #include "msgl/processPerformance.h"
 #include "runtime/util/format.h"
+#include "services/configService.h"
 
 namespace kelvane::msgl {
 namespace {
@@ -36,10 +37,15 @@ class testFactory final : public main::factory {
 
 TEST(ConfigurationRoute, MissingFileIsAListenerErrorAndNothingIsWritten) {
   testFactory deps;
-  processPerformance handlers(deps, std::make_shared<model::PerfPluginConfig>());
+  ProcessPerformance handlers(deps, std::make_shared<model::PerfPluginConfig>());
+  const routeRow* row = nullptr;
+  for (const auto& candidate : routeTable()) {
+    if (candidate.CrashName == "ProcessConfiguration") row = &candidate;
+  }
+  ASSERT_NE(row, nullptr);
   plugin::protocol::Request r;
   r.Body = std::make_shared<model::StringReader>(R"({"maxProcess": 2})");
-  auto result = handlers.ProcessConfiguration(r);
+  auto result = handlers.Handle(r, *row);
   ASSERT_NE(result.err, nullptr);
   EXPECT_EQ(result.response, nullptr);
   EXPECT_EQ(result.err->Error(), "ErrPluginMsgListener");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kelvane::services {
 namespace {
 
@@ -29,13 +31,24 @@ TEST(ResolveValues, FillsMissingPathsSuffixesAndProcessCount) {
   EXPECT_EQ(cfg.BrokerPath("perfRepair"), "");
 }
 
-TEST(ResolveValues, KeepsAPositiveProcessCount) {
-  model::PerfPluginConfig cfg;
-  cfg.MaxProcess = 3;
-  resolveValues(cfg);
-  EXPECT_EQ(cfg.MaxProcess, 3);
-  ASSERT_TRUE(cfg.URLSuffix);
-  EXPECT_EQ(cfg.URLSuffix->size(), 6u);
+TEST(ResolveValues, ProcessCountBelowOneBecomesTen) {
+  struct Case {
+    const char* name;
+    std::optional<int32_t> read;  // absent: the file has no "maxProcess"
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"absent", std::nullopt, 10}, {"negative", -3, 10}, {"zero", 0, 10}, {"one", 1, 1},
+      {"positive", 3, 3},
+  };
+  for (const auto& c : cases) {
+    model::PerfPluginConfig cfg;
+    if (c.read) cfg.MaxProcess = *c.read;
+    resolveValues(cfg);
+    EXPECT_EQ(cfg.MaxProcess, c.want) << c.name;
+    ASSERT_TRUE(cfg.URLSuffix) << c.name;
+    EXPECT_EQ(cfg.URLSuffix->size(), 6u) << c.name;
+  }
 }
 
 }  // namespace

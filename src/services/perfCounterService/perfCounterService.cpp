@@ -1,5 +1,6 @@
 #include "services/perfCounterService/perfCounterService.h"
 
+#include "dal/perfCounter/perfCounterDal.h"
 #include "runtime/logger/logger.h"
 
 namespace kelvane::services {
@@ -11,7 +12,9 @@ class perfCounterCfgServiceImpl final : public PerfCounterCfgService {
       : factory_(factory) {}
 
   Result<model::PerformanceCounterConfig> GetPerfCounterConfig() override {
-    return factory_.GetPerfCounterCfgDal(factory_)->GetPerfCounterCfg();
+    return dal::perfCounter::PerfCounterCfgDalFactoryImpl{}
+        .GetPerfCounterCfgDal(factory_)
+        ->GetPerfCounterCfg();
   }
 
  private:
@@ -26,9 +29,13 @@ class performanceGenericPerfCounterServiceImpl final : public PerformanceGeneric
 
   Result<std::shared_ptr<model::generic::Performance>> Process(
       const model::PerformanceContext& ctx) override {
-    auto cfg = factory_.GetPerfCounterCfgService(factory_)->GetPerfCounterConfig();
+    auto cfg = PerfCounterCfgServiceFactoryImpl{}
+                   .GetPerfCounterCfgService(factory_)
+                   ->GetPerfCounterConfig();
     if (!cfg) return Fail(cfg.error());
-    auto data = factory_.GetPerformanceGenericPerfCounterDal()->GetGenericPerfCounter(ctx, *cfg);
+    auto data = dal::perfCounter::GenericPerfCounterDalFactoryImpl{}
+                    .GetPerformanceGenericPerfCounterDal()
+                    ->GetGenericPerfCounter(ctx, *cfg);
     if (!data) return Fail(data.error());
     if (!*data) log_.Debug(ctx.TransactionID, "Generic performance counter data is nil");
     return data;

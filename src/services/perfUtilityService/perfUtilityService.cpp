@@ -1,5 +1,7 @@
 #include "services/perfUtilityService/perfUtilityService.h"
 
+#include "dal/perfCToggle/performanceCounterToggleDal.h"
+#include "dal/perfRepair/performanceCounterRepairDal.h"
 #include "exception/exception.h"
 #include "runtime/logger/logger.h"
 #include "services/configService.h"
@@ -20,7 +22,7 @@ class performanceCounterToggleServiceImpl final : public PerformanceCounterToggl
       return loaded.err;
     }
     const auto& ops = loaded.config->PerformanceCounterOperation;
-    if (Error err = factory_.GetPerformanceCounterToggleDal()->TogglePerfCounter(
+    if (Error err = dal::perfCToggle::performanceCounterToggleDalLinux{}.TogglePerfCounter(
             ctx, ops ? *ops : model::CounterOperations{})) {
       return exception::New("ErrPluginService", err);
     }
@@ -34,18 +36,12 @@ class performanceCounterToggleServiceImpl final : public PerformanceCounterToggl
 
 class performanceCounterRepairServiceImpl final : public PerformanceCounterRepairService {
  public:
-  explicit performanceCounterRepairServiceImpl(PerformanceCounterRepairServiceDependencies& f)
-      : factory_(f) {}
-
   Error Process(const model::PerformanceContext& ctx) override {
-    if (Error err = factory_.GetPerformanceCounterRepairDal()->CounterRepair(ctx)) {
+    if (Error err = dal::perfRepair::performanceCounterRepairDalLinux{}.CounterRepair(ctx)) {
       return exception::New("ErrPluginService", err);
     }
     return nullptr;
   }
-
- private:
-  PerformanceCounterRepairServiceDependencies& factory_;
 };
 
 }  // namespace
@@ -58,8 +54,8 @@ PerformanceCounterToggleServiceFactoryImpl::GetPerformanceCounterToggleService(
 
 std::shared_ptr<PerformanceCounterRepairService>
 PerformanceCounterRepairServiceFactoryImpl::GetPerformanceCounterRepairService(
-    PerformanceCounterRepairServiceDependencies& deps) const {
-  return std::make_shared<performanceCounterRepairServiceImpl>(deps);
+    PerformanceCounterRepairServiceDependencies&) const {
+  return std::make_shared<performanceCounterRepairServiceImpl>();
 }
 
 }  // namespace kelvane::services

@@ -2,18 +2,44 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "runtime/logger/textLine.h"
+
 namespace kelvane::logger {
 namespace {
 
-TEST(LogLevel, TheSevenLevels) {
-  const LogLevel* all[] = {&LogLevel::OFF,  &LogLevel::FATAL, &LogLevel::ERROR, &LogLevel::WARN,
-                           &LogLevel::INFO, &LogLevel::DEBUG, &LogLevel::TRACE};
-  const char* words[] = {"OFF", "FATAL", "ERROR", "WARN", "INFO", "DEBUG", "TRACE"};
-  for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(all[i]->order, i * 10) << words[i];
-    EXPECT_EQ(all[i]->name.size(), 6u) << words[i];
-    EXPECT_TRUE(all[i]->name.starts_with(words[i])) << words[i];
-    EXPECT_EQ(all[i]->value, std::string("\"") + words[i] + "\"");
+// Each level is read from its word in any case, writes that word back as its JSON text, and
+// names itself in a text line by that word padded to six characters; each is more verbose than
+// the one before.
+TEST(LogLevel, EachLevelReadsBackThroughItsWord) {
+  const std::string words[] = {"OFF", "FATAL", "ERROR", "WARN", "INFO", "DEBUG", "TRACE"};
+  std::optional<LogLevel> previous;
+  for (const std::string& word : words) {
+    std::string lower = word;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    LogLevel level;
+    ASSERT_EQ(level.UnmarshalJSON("\"" + lower + "\""), nullptr) << word;
+    ASSERT_TRUE(level.IsSet()) << word;
+
+    auto text = level.MarshalJSON();
+    ASSERT_TRUE(text) << word;
+    EXPECT_EQ(*text, "\"" + word + "\"");
+    LogLevel again = word == "OFF" ? LogLevel::TRACE : LogLevel::OFF;
+    ASSERT_EQ(again.UnmarshalJSON(*text), nullptr) << word;
+    EXPECT_EQ(again, level) << word;
+
+    std::string line;
+    AppendTextLine(line, json::Time{}, "h", "s", "t", "a/b.cpp", 1, level.name, "m");
+    EXPECT_TRUE(line.ends_with(" a/b.cpp:1: " + word + std::string(6 - word.size(), ' ') + " m\n"))
+        << line;
+
+    if (previous) {
+      EXPECT_GT(level.order, previous->order) << word;
+    }
+    previous = level;
   }
 }
 

@@ -29,6 +29,7 @@ TEST(Sprintf, VerbsOnPlainValues) {
       {Sprintf("Status %d", 404), "Status 404"},
       {Sprintf("%v|%v|%v", -7, true, std::string("x")), "-7|true|x"},
       {Sprintf("%v %v %v", 0.5, 1e21, 1e-5), "0.5 1e+21 1e-05"},
+      {Sprintf("%v %v", 1e-4, 1e20), "0.0001 100000000000000000000"},
       {Sprintf("%v", 100.0), "100"},
       {Sprintf("100%%"), "100%"},
       {Sprintf("%#v", std::string("a\"b")), "\"a\\\"b\""},

@@ -47,6 +47,7 @@ const Case kCases[] = {
     {"/p/{a}-{b}", "/p/x-y-z", true, {{"a", "x-y"}, {"b", "z"}}},
     {"/p/{a}.json", "/p/data.json", true, {{"a", "data"}}},
     {"/p/{a}.json", "/p/.json", false, {}},
+    {"/p/{a}.json", "/p/x/y.json", false, {}},
     // Invalid templates never match, not even their own text.
     {"performance/memory", "performance/memory", false, {}},
     {"{x}", "abc", false, {}},

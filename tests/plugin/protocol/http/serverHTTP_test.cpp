@@ -35,12 +35,15 @@ class trickleReader final : public model::Reader {
   size_t pos_ = 0;
 };
 
-// A prefix followed by a unit repeated for ever; counts what it handed out.
+// A prefix followed by a unit repeated without end; counts what it handed out. Past `limit`
+// bytes it reports the end of the input, so that a reader which never stops fails the test at
+// once instead of filling the machine's memory.
 class endlessReader final : public model::Reader {
  public:
-  endlessReader(std::string prefix, std::string unit)
-      : prefix_(std::move(prefix)), unit_(std::move(unit)) {}
+  endlessReader(std::string prefix, std::string unit, size_t limit)
+      : prefix_(std::move(prefix)), unit_(std::move(unit)), limit_(limit) {}
   Result<size_t> Read(char* buf, size_t n) override {
+    n = std::min(n, limit_ - served);
     for (size_t i = 0; i < n; ++i, ++served) {
       buf[i] = served < prefix_.size() ? prefix_[served]
                                        : unit_[(served - prefix_.size()) % unit_.size()];
@@ -52,6 +55,7 @@ class endlessReader final : public model::Reader {
  private:
   std::string prefix_;
   std::string unit_;
+  size_t limit_;
 };
 
 class failingReader final : public model::Reader {
@@ -214,12 +218,13 @@ TEST(ReceiveRequest, OversizedHeadersAreRefusedWithoutBufferingThemAll) {
        "T: v\r\n"},
   };
   for (const auto& c : cases) {
-    endlessReader in(c.prefix, c.unit);
+    const size_t bound = maxHeaderBytes + 64 * 1024;
+    endlessReader in(c.prefix, c.unit, bound + 1);
     auto req = receive(in);
     ASSERT_FALSE(req) << c.name;
     EXPECT_NE(req.error()->Error().find("limit"), std::string::npos)
         << c.name << ": " << req.error()->Error();
-    EXPECT_LE(in.served, maxHeaderBytes + 64 * 1024) << c.name;
+    EXPECT_LE(in.served, bound) << c.name;
   }
 }
 
@@ -234,18 +239,19 @@ TEST(ReceiveRequest, OversizedBodiesAreRefusedBeforeReadingThem) {
        "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4000001\r\n"},
   };
   for (const auto& c : cases) {
-    endlessReader in(c.prefix, "b");
+    const size_t bound = c.prefix.size() + 4096;
+    endlessReader in(c.prefix, "b", bound + 1);
     auto req = receive(in);
     ASSERT_FALSE(req) << c.name;
     EXPECT_EQ(req.error()->Error(), "body limit exceeded") << c.name;
-    EXPECT_LE(in.served, c.prefix.size() + 4096) << c.name;
+    EXPECT_LE(in.served, bound) << c.name;
   }
 }
 
 TEST(ReceiveRequest, BodyUpToTheLimitIsAccepted) {
   std::string head =
       "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(maxBodyBytes) + "\r\n\r\n";
-  endlessReader in(head, "b");
+  endlessReader in(head, "b", head.size() + maxBodyBytes);
   auto req = receive(in);
   ASSERT_TRUE(req) << req.error()->Error();
   EXPECT_EQ(bodyOf(**req).size(), maxBodyBytes);
@@ -318,15 +324,20 @@ TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
       {"trailing slash", "/performance/memory/", -1, {}},
       {"variable", "/performance/processor/3", 1, {{"index", "3"}}},
       {"variable is decoded", "/performance/processor/%41", 1, {{"index", "A"}}},
+      {"lower-case escape is decoded", "/performance/processor/%6a", 1, {{"index", "j"}}},
       {"decoded slash splits segments", "/performance/processor/a%2Fb", -1, {}},
+      {"decoded lower-case slash splits segments", "/x/p%2fq", 5, {{"a", "p"}, {"b", "q"}}},
       {"decoded path against literal", "/a%20b", 2, {}},
       {"bad escape matches nothing", "/performance/processor/%zz", -1, {}},
       {"earlier template wins", "/performance/processor/fixed", 1, {{"index", "fixed"}}},
       {"absolute form without path meets the empty template", "http://agent", 4, {}},
   };
-  std::vector<std::shared_ptr<Route>> routes = {
-      route("/performance/memory"), route("/performance/processor/{index}"), route("/a b"),
-      route("/performance/processor/fixed"), route("")};
+  std::vector<std::shared_ptr<Route>> routes = {route("/performance/memory"),
+                                                route("/performance/processor/{index}"),
+                                                route("/a b"),
+                                                route("/performance/processor/fixed"),
+                                                route(""),
+                                                route("/x/{a}/{b}")};
   for (const auto& c : cases) {
     model::StringReader in("GET " + c.target + " HTTP/1.1\r\n\r\n");
     model::StringWriter out;
