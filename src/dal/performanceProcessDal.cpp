@@ -88,7 +88,8 @@ class performanceProcessDal final : public model::PerformanceProcessDal {
 
 }  // namespace
 
-std::shared_ptr<model::PerformanceProcessDal> PerformanceProcessDalFactoryImpl::GetPerformanceProcessDal(
+std::shared_ptr<model::PerformanceProcessDal>
+PerformanceProcessDalFactoryImpl::GetPerformanceProcessDal(
     PerformanceProcessDalDependencies& deps, std::shared_ptr<const model::PerfPluginConfig>) const {
   return std::make_shared<performanceProcessDal>(deps);
 }
