@@ -12,35 +12,33 @@
 namespace kelvane::msgl {
 
 namespace {
+
 constexpr int32_t kDefaultCollectionSeconds = 480;
+
+// A gathering's source: the service's Process, the service fetched inside the gathering. The
+// dependency factory lives for the whole process, so a late gathering may still use it.
+template <class ServiceFactory, auto GetService>
+auto fromService(PerformanceServiceDependencies* dep) {
+  return [dep](const model::PerformanceContext& ctx) {
+    return (ServiceFactory{}.*GetService)(*dep)->Process(ctx);
+  };
+}
+
 }  // namespace
 
 HandleResult ProcessPerformance::PerformanceCollection(Request& r, const routeRow& row) {
+  using namespace services;
   auto ctx = contextOf(r);
-  // The gatherings may outlive this call: they hold the dependency factory, which lives for the
-  // whole process, and their own shares of the paging-file and system services.
-  auto& dep = dep_;
   collectionSources sources{
-      [&dep](const model::PerformanceContext& c) {
-        return services::PerformanceProcessorServiceFactoryImpl{}
-            .GetPerformanceProcessorService(dep)
-            ->Process(c);
-      },
-      [&dep](const model::PerformanceContext& c) {
-        return services::PerformanceMemoryServiceFactoryImpl{}
-            .GetPerformanceMemoryService(dep)
-            ->Process(c);
-      },
-      [&dep](const model::PerformanceContext& c) {
-        return services::PerformanceStorageServiceFactoryImpl{}
-            .GetPerformanceStorageService(dep)
-            ->Process(c);
-      },
-      [&dep](const model::PerformanceContext& c) {
-        return services::PerformanceNetworkServiceFactoryImpl{}
-            .GetPerformanceNetworkService(dep)
-            ->Process(c);
-      },
+      fromService<PerformanceProcessorServiceFactoryImpl,
+                  &PerformanceProcessorServiceFactoryImpl::GetPerformanceProcessorService>(&dep_),
+      fromService<PerformanceMemoryServiceFactoryImpl,
+                  &PerformanceMemoryServiceFactoryImpl::GetPerformanceMemoryService>(&dep_),
+      fromService<PerformanceStorageServiceFactoryImpl,
+                  &PerformanceStorageServiceFactoryImpl::GetPerformanceStorageService>(&dep_),
+      fromService<PerformanceNetworkServiceFactoryImpl,
+                  &PerformanceNetworkServiceFactoryImpl::GetPerformanceNetworkService>(&dep_),
+      // Late gatherings keep their own shares of these two.
       [pf = pf_](const model::PerformanceContext& c) { return pf->GetPagingFiles(c); },
       [ps = ps_](const model::PerformanceContext& c) { return ps->GetPeformanceSystemData(c); },
   };
