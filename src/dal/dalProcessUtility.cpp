@@ -1,8 +1,10 @@
 #include "dal/dalProcessUtility.h"
 
-#include <string_view>
+#include <array>
 
 #include "dal/util/parseInt.h"
+#include "procParser/procReader.h"
+#include "procParser/splitLines.h"
 
 namespace kelvane::dal {
 namespace {
@@ -16,18 +18,27 @@ int64_t unitBytes(std::string_view unit) {
 
 }  // namespace
 
-int64_t dalProcessUtility::sumPrivateBytes(const std::vector<procParser::Line>& lines) {
+int64_t dalProcessUtility::privateBytesOf(std::string_view line) {
+  std::array<std::string_view, 3> f;
+  size_t fields = 0;
+  procParser::forEachPiece(line, ":", [&](std::string_view piece) {
+    procParser::forEachPiece(piece, " ", [&](std::string_view field) {
+      if (fields < f.size()) f[fields] = field;
+      ++fields;
+    });
+  });
+  if (fields <= 2 || f[0].find("Private") == std::string_view::npos) return 0;
+  int64_t bytes = 0;
+  if (__builtin_mul_overflow(util::ParseInt64(f[1]).value_or(0), unitBytes(f[2]), &bytes)) return 0;
+  return bytes;
+}
+
+int64_t dalProcessUtility::sumPrivateBytes(model::Reader& stream) {
+  procParser::procReaderScanner lines(stream);
   int64_t sum = 0;
-  for (const auto& line : lines) {
-    const auto& f = line.Values;
-    if (f.size() <= 2 || f[0].find("Private") == std::string::npos) continue;
-    int64_t term = 0;
+  for (auto line = lines.ReadLineView(); line; line = lines.ReadLineView()) {
     int64_t next = 0;
-    if (__builtin_mul_overflow(util::ParseInt64(f[1]).value_or(0), unitBytes(f[2]), &term) ||
-        __builtin_add_overflow(sum, term, &next)) {
-      continue;
-    }
-    sum = next;
+    if (!__builtin_add_overflow(sum, privateBytesOf(*line), &next)) sum = next;
   }
   return sum;
 }

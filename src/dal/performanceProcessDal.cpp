@@ -13,7 +13,6 @@ namespace {
 
 const procParser::Config kPs{procParser::ModeTabular, false, 0, ""};
 const procParser::Config kHandleCounts{procParser::ModeTabular, false, 1, ""};
-const procParser::Config kSmaps{procParser::ModeKeyValue, false, 0, ""};
 
 class performanceProcessDal final : public model::PerformanceProcessDal {
  public:
@@ -45,15 +44,14 @@ class performanceProcessDal final : public model::PerformanceProcessDal {
           "Error in executing command (ps -eo pid,pcpu,nlwp,rss,vsize,command --sort -pcpu)",
           handles.error()));
     }
-    auto privateBytes = getPrivateBytes(*env, *parser, ids);
+    auto privateBytes = getPrivateBytes(*env, ids);
     return translateProcessCommandToModel(json::Time::NowUTC(), lines, *handles, privateBytes);
   }
 
  private:
   // Private memory per process. A process that cannot be read (ended since ps ran, or another
   // user's) gets no entry, only a Debug line.
-  privateBytesTable getPrivateBytes(env::Env& env, procParser::Parser& parser,
-                                    const std::vector<std::string>& ids) {
+  privateBytesTable getPrivateBytes(env::Env& env, const std::vector<std::string>& ids) {
     privateBytesTable table;
     table.reserve(ids.size());
     for (const auto& id : ids) {
@@ -63,12 +61,7 @@ class performanceProcessDal final : public model::PerformanceProcessDal {
         continue;
       }
       streamCloser closer(**file);
-      auto data = parser.Parse(kSmaps, **file);
-      if (!data) {
-        log_.Debug(utils::Transaction(), "Error in parsing config %v", data.error());
-        continue;
-      }
-      table.emplace(id, dalProcessUtility::sumPrivateBytes(data->Lines));
+      table.emplace(id, dalProcessUtility::sumPrivateBytes(**file));
     }
     return table;
   }

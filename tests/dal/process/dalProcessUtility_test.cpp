@@ -10,20 +10,14 @@ namespace {
 
 using kelvane::testing::Fixture;
 
-std::vector<procParser::Line> keyValueLines(const std::string& text) {
+int64_t sum(const std::string& text) {
   model::StringReader in(text);
-  auto data = procParser::ParserFactoryImpl{}.GetParser()->Parse(
-      {procParser::ModeKeyValue, false, 0, ""}, in);
-  EXPECT_TRUE(data) << data.error()->Error();
-  return data ? data->Lines : std::vector<procParser::Line>{};
+  return dalProcessUtility::sumPrivateBytes(in);
 }
 
 TEST(PrivateBytes, SumsThePrivateLinesOfEveryMapping) {
-  EXPECT_EQ(dalProcessUtility::sumPrivateBytes(keyValueLines(Fixture("smaps-two-mappings.txt"))),
-            16384);
-  EXPECT_EQ(
-      dalProcessUtility::sumPrivateBytes(keyValueLines(Fixture("smaps_rollup-16k-private.txt"))),
-      16384);
+  EXPECT_EQ(sum(Fixture("smaps-two-mappings.txt")), 16384);
+  EXPECT_EQ(sum(Fixture("smaps_rollup-16k-private.txt")), 16384);
 }
 
 TEST(PrivateBytes, UnitsAndOddLines) {
@@ -38,10 +32,16 @@ TEST(PrivateBytes, UnitsAndOddLines) {
       {"Private_Dirty: 9223372036854775807 kB\nPrivate_Clean: 1 kB\n", 1024},
       {"Private_Dirty: 9007199254740992 kB\nPrivate_Clean: 9007199254740991 kB\n",
        9007199254740991 * 1024},
+      // Split as the key-value parser splits: every colon, then every blank.
+      {"  Private_Dirty  :  \t 5   kB  \r\n", 5 * 1024},
+      {"x Private_Dirty: 5 kB\n", 0},
+      {"Private:Dirty: 5 kB\n", 0},
+      {"Private_Dirty: 5: kB\n", 5 * 1024},
+      {"Private_Dirty: 1 kB", 1024},
       {"", 0},
   };
   for (const auto& [text, bytes] : cases) {
-    EXPECT_EQ(dalProcessUtility::sumPrivateBytes(keyValueLines(text)), bytes) << text;
+    EXPECT_EQ(sum(text), bytes) << text;
   }
 }
 

@@ -15,11 +15,12 @@ namespace {
 std::optional<int64_t> privateSum(env::Env& env, const std::string& path) {
   auto file = env.GetFileReader(path);
   if (!file) return std::nullopt;
-  auto data = procParser::ParserFactoryImpl{}.GetParser()->Parse(
-      {procParser::ModeKeyValue, false, 0, ""}, **file);
+  auto text = model::ReadAll(**file);
   (void)(*file)->Close();
-  if (!data || data->Lines.empty()) return std::nullopt;
-  return dalProcessUtility::sumPrivateBytes(data->Lines);
+  // A kernel thread's files open but read nothing: nothing to compare.
+  if (!text || text->empty()) return std::nullopt;
+  model::StringReader in(*text);
+  return dalProcessUtility::sumPrivateBytes(in);
 }
 
 TEST(PrivateBytesOnThisMachine, RollupGivesTheSumOverEveryMapping) {
