@@ -56,7 +56,7 @@ const std::string& separatorText() {
 void runParse(benchmark::State& state, const std::string& text, const Config& cfg) {
   auto parser = ParserFactoryImpl().GetParser();
   for (auto _ : state) {
-    model::StringReader stream(text);
+    utils::StringReader stream(text);
     auto d = parser->Parse(cfg, stream);
     if (!d || d->Lines.size() != lineCount) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(d);
@@ -69,7 +69,7 @@ void runParse(benchmark::State& state, const std::string& text, const Config& cf
 void BM_ReadLinesOnly(benchmark::State& state) {
   const std::string& text = tabularText();
   for (auto _ : state) {
-    model::StringReader stream(text);
+    utils::StringReader stream(text);
     procReaderScanner reader(stream);
     size_t n = 0;
     while (auto line = reader.ReadLineView()) n += line->size();

@@ -4,11 +4,15 @@
 # sanitized build, the end-to-end runs of the binary included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/install-deps.sh
+# Layout and layering first: they take a second and fail with a precise message.
+find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format --dry-run -Werror
+bash scripts/check-layers.sh
+bash scripts/build.sh -DKELVANE_WERROR=ON
 ctest --test-dir build --output-on-failure -j2 </dev/null
 
 if [ "${KELVANE_SANITIZE:-}" = 1 ] || [ "${CI:-}" = true ]; then
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANE_STATIC=OFF \
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANE_STATIC=OFF -DKELVANE_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1" 1>&2
   cmake --build build-sanitize 1>&2
   ctest --test-dir build-sanitize --output-on-failure -j2 </dev/null

@@ -83,7 +83,7 @@ Result<Version> CreateVersion() {
   return v;
 }
 
-Error WriteVersion(model::Writer& w) {
+Error WriteVersion(utils::Writer& w) {
   auto v = CreateVersion();
   if (!v) return v.error();
   auto text = json::MarshalCompact(*v);

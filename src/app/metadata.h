@@ -5,7 +5,7 @@
 
 #include "json/fields.h"
 #include "json/time.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::app {
 
@@ -77,7 +77,7 @@ struct MetadataResult {
 MetadataResult GetMetadata();
 Result<Version> CreateVersion();
 // Writes the Version record as compact JSON.
-Error WriteVersion(model::Writer& w);
+Error WriteVersion(utils::Writer& w);
 
 // Parses an RFC 1123 time with a numeric zone ("Tue, 09 Dec 2025 06:40:34 +0000").
 Result<json::Time> ParseRFC1123Z(const std::string& text);

@@ -9,24 +9,15 @@
 #include <filesystem>
 
 #include "exception/exception.h"
+#include "exception/osError.h"
+#include "utils/writeAll.h"
 
 namespace kelvane::dal {
 namespace {
 
-Error systemError(const std::string& op, const std::string& path, int err) {
-  return errors::New(op + " " + path + ": " + std::strerror(err));
-}
-
 Error writeAll(int fd, std::string_view data, const std::string& path) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return systemError("write", path, errno);
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return nullptr;
+  int err = utils::WriteAll(fd, data);
+  return err == 0 ? nullptr : errors::OSError("write", path, err);
 }
 
 class configDalImpl final : public ConfigDal {
@@ -57,7 +48,7 @@ class configDalImpl final : public ConfigDal {
     // Only a file that could be rewritten in place may be replaced.
     int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) {
-      return exception::New("ErrJSONFileCreateError", systemError("open", target, errno));
+      return exception::New("ErrJSONFileCreateError", errors::OSError("open", target, errno));
     }
     struct stat old {};
     bool hadFile = fd >= 0 && ::fstat(fd, &old) == 0;
@@ -69,13 +60,14 @@ class configDalImpl final : public ConfigDal {
     std::string temp = target + ".tmp-" + std::to_string(::getpid());
     mode_t mode = hadFile ? (old.st_mode & 07777) : 0666;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return exception::New("ErrJSONFileCreateError", systemError("open", temp, errno));
+    if (fd < 0)
+      return exception::New("ErrJSONFileCreateError", errors::OSError("open", temp, errno));
     if (hadFile) ::fchmod(fd, mode);
     Error failure = writeAll(fd, *bytes, temp);
-    if (!failure && ::fsync(fd) != 0) failure = systemError("sync", temp, errno);
+    if (!failure && ::fsync(fd) != 0) failure = errors::OSError("sync", temp, errno);
     ::close(fd);
     if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) {
-      failure = exception::New("ErrJSONFileCreateError", systemError("rename", target, errno));
+      failure = exception::New("ErrJSONFileCreateError", errors::OSError("rename", target, errno));
     }
     if (failure) ::unlink(temp.c_str());
     return failure;

@@ -34,7 +34,7 @@ using fileSystemTable = std::map<std::string, std::string>;
 
 // A device name is a disk when one of these plus one character spells it, a partition of that
 // disk when it is longer. The last matching prefix decides.
-inline constexpr std::array<std::string_view, 6> diskNamePrefixes{"hd", "sd", "xvd",
+inline constexpr std::array<std::string_view, 7> diskNamePrefixes{"hd", "sd", "xvd", "vd",
                                                                   "dm", "m",  "nvme"};
 
 // Runs `lsblk -nl -o KNAME,FSTYPE` and reads its output whatever its standard error says, unlike

@@ -7,8 +7,8 @@
 #include "env/env.h"
 #include "json/deserializerJSON.h"
 #include "json/serializerJSON.h"
-#include "model/stream.h"
 #include "procParser/parser.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal {
 
@@ -28,8 +28,8 @@ class CollectorDependencies : public virtual env::FactoryEnv {
 class StreamDependencies {
  public:
   virtual ~StreamDependencies() = default;
-  virtual model::Reader& GetReader() = 0;
-  virtual model::Writer& GetWriter() = 0;
+  virtual utils::Reader& GetReader() = 0;
+  virtual utils::Writer& GetWriter() = 0;
 };
 
 class ConfigDalDependencies : public virtual JSONDependencies, public virtual env::FactoryEnv {

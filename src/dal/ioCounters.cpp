@@ -84,7 +84,7 @@ IOCountersResult IOCounters(env::Env& env, bool pernic) {
 IOCountersResult IOCountersByFile(env::Env& env, bool pernic, const std::string& path) {
   auto file = env.GetFileReader(path);
   if (!file) return {{}, file.error()};
-  auto text = model::ReadAll(**file);
+  auto text = utils::ReadAll(**file);
   (void)(*file)->Close();
   if (!text) return {{}, text.error()};
 

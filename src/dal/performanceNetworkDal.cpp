@@ -34,7 +34,7 @@ int64_t readTxQueueLength(env::Env& env, const std::string& name) {
   if (!safeEntryName(name)) return 0;
   auto file = env.GetFileReader("/sys/class/net/" + name + "/tx_queue_len");
   if (!file) return 0;
-  auto text = model::ReadAll(**file);
+  auto text = utils::ReadAll(**file);
   (void)(*file)->Close();
   if (!text) return 0;
   std::string_view value = *text;

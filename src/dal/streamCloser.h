@@ -1,5 +1,5 @@
 #pragma once
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal {
 
@@ -7,13 +7,13 @@ namespace kelvane::dal {
 // to a caller that already has its data or its error.
 class streamCloser {
  public:
-  explicit streamCloser(model::ReadCloser& stream) : stream_(stream) {}
+  explicit streamCloser(utils::ReadCloser& stream) : stream_(stream) {}
   ~streamCloser() { (void)stream_.Close(); }
   streamCloser(const streamCloser&) = delete;
   streamCloser& operator=(const streamCloser&) = delete;
 
  private:
-  model::ReadCloser& stream_;
+  utils::ReadCloser& stream_;
 };
 
 }  // namespace kelvane::dal

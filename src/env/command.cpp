@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "env/osError.h"
+#include "exception/osError.h"
 
 extern char** environ;
 
@@ -79,7 +79,7 @@ Error startError(const std::string& name, int err) {
   if (err == ENOENT && name.find('/') == std::string::npos) {
     return errors::New("cannot start \"" + name + "\": no such program in the search path");
   }
-  return errors::New("cannot start \"" + name + "\": " + osErrorText(err));
+  return errors::New("cannot start \"" + name + "\": " + errors::OSErrorTextLower(err));
 }
 
 // Reads both pipes to their end side by side, so a child that fills one while the other is
@@ -116,7 +116,7 @@ void waitFor(pid_t pid, CommandOutput& res) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      res.Err = errors::New("wait: " + osErrorText(errno));
+      res.Err = errors::New("wait: " + errors::OSErrorTextLower(errno));
       return;
     }
   }
@@ -136,7 +136,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   res.ExitStatus = -1;
   fdCloser outRead, outWrite, errRead, errWrite;
   if (!makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) {
-    res.Err = errors::New("pipe: " + osErrorText(errno));
+    res.Err = errors::New("pipe: " + errors::OSErrorTextLower(errno));
     return res;
   }
   std::vector<char*> argv;

@@ -51,11 +51,11 @@ Env::CommandResult Env::GetCommandReader(const std::string& name,
   CommandOutput out = RunCommand(name, args);
   CommandResult res;
   res.err = captureError(out);
-  res.stream = std::make_unique<model::StringReader>(std::move(out.Stdout));
+  res.stream = std::make_unique<utils::StringReader>(std::move(out.Stdout));
   return res;
 }
 
-Result<std::unique_ptr<model::ReadCloser>> Env::GetDirectoryFileCount(
+Result<std::unique_ptr<utils::ReadCloser>> Env::GetDirectoryFileCount(
     const std::string& pattern, const std::vector<std::vector<std::string>>& lists) {
   std::string text;
   if (lists.empty()) {
@@ -78,7 +78,7 @@ Result<std::unique_ptr<model::ReadCloser>> Env::GetDirectoryFileCount(
       text += '\n';
     }
   }
-  return std::make_unique<model::StringReader>(std::move(text));
+  return std::make_unique<utils::StringReader>(std::move(text));
 }
 
 std::string Env::ProcRoot() {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exception/error.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::env {
 
@@ -33,7 +33,7 @@ class Env {
                                    const std::vector<std::string>& args) = 0;
 
   // Opens the file for reading; the caller closes the stream.
-  virtual Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) = 0;
+  virtual Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path) = 0;
 
   // Entries of the directory without "." and ".."; 0 when it cannot be listed.
   virtual int64_t CountDirectoryEntries(const std::string& dir) = 0;
@@ -53,14 +53,14 @@ class Env {
   // The stream always reads the captured standard output (possibly nothing); closing it does
   // nothing. err is null on success, else the reason the run counts as failed.
   struct CommandResult {
-    std::unique_ptr<model::ReadCloser> stream;
+    std::unique_ptr<utils::ReadCloser> stream;
     Error err;
   };
   CommandResult GetCommandReader(const std::string& name, const std::vector<std::string>& args);
 
   // One line per directory: its path, the list elements it was made from, its entry count.
   // Never fails: an unreadable directory counts 0.
-  Result<std::unique_ptr<model::ReadCloser>> GetDirectoryFileCount(
+  Result<std::unique_ptr<utils::ReadCloser>> GetDirectoryFileCount(
       const std::string& pattern, const std::vector<std::vector<std::string>>& lists);
 
   // The directory of the host's process information: HOST_PROC, or /proc when unset or empty.

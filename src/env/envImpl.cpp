@@ -10,8 +10,8 @@
 
 #include "env/command.h"
 #include "env/fileReader.h"
-#include "env/osError.h"
 #include "exception/exception.h"
+#include "exception/osError.h"
 #include "runtime/util/args.h"
 
 namespace kelvane::env {
@@ -92,11 +92,11 @@ Result<std::string> envImpl::GetExeDir() {
                                                          : arg0.substr(0, slash);
   if (dir.front() == '/') return cleanAbsolute(dir);
   std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
-  if (!cwd) return Fail(exeDirError(errors::New("getcwd: " + osErrorText(errno))));
+  if (!cwd) return Fail(exeDirError(errors::New("getcwd: " + errors::OSErrorTextLower(errno))));
   return cleanAbsolute(std::string(cwd.get()) + "/" + std::string(dir));
 }
 
-Result<std::unique_ptr<model::ReadCloser>> envImpl::GetFileReader(const std::string& path) {
+Result<std::unique_ptr<utils::ReadCloser>> envImpl::GetFileReader(const std::string& path) {
   return openFile(path);
 }
 

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
-#include "env/osError.h"
+#include "exception/osError.h"
 
 namespace kelvane::env {
 namespace {
 
-class fileReader final : public model::ReadCloser {
+class fileReader final : public utils::ReadCloser {
  public:
   fileReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   // A caller that faults before closing still gives the descriptor back.
@@ -25,7 +25,8 @@ class fileReader final : public model::ReadCloser {
     for (;;) {
       ssize_t got = ::read(fd_, buf, n);
       if (got >= 0) return static_cast<size_t>(got);
-      if (errno != EINTR) return Fail(errors::New("read " + path_ + ": " + osErrorText(errno)));
+      if (errno != EINTR)
+        return Fail(errors::New("read " + path_ + ": " + errors::OSErrorTextLower(errno)));
     }
   }
 
@@ -34,7 +35,8 @@ class fileReader final : public model::ReadCloser {
     int rc = ::close(fd_);
     fd_ = -1;
     // After EINTR the descriptor is gone on Linux; retrying could close someone else's.
-    if (rc != 0 && errno != EINTR) return errors::New("close " + path_ + ": " + osErrorText(errno));
+    if (rc != 0 && errno != EINTR)
+      return errors::New("close " + path_ + ": " + errors::OSErrorTextLower(errno));
     return nullptr;
   }
 
@@ -45,11 +47,12 @@ class fileReader final : public model::ReadCloser {
 
 }  // namespace
 
-Result<std::unique_ptr<model::ReadCloser>> openFile(const std::string& path) {
+Result<std::unique_ptr<utils::ReadCloser>> openFile(const std::string& path) {
   for (;;) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) return std::make_unique<fileReader>(fd, path);
-    if (errno != EINTR) return Fail(errors::New("open " + path + ": " + osErrorText(errno)));
+    if (errno != EINTR)
+      return Fail(errors::New("open " + path + ": " + errors::OSErrorTextLower(errno)));
   }
 }
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "exception/exception.h"
-#include "json/osError.h"
+#include "exception/osError.h"
 
 namespace kelvane::json {
 namespace {
@@ -36,7 +36,7 @@ Error failedToDeserialize(Error inner) {
 // Decodes the first JSON value of buf followed by what `more` still yields (null: nothing).
 // It reads only until the value's end is found, refusing nesting past the limit as soon as
 // it is seen, so a deep or endless input costs neither stack nor unbounded memory there.
-Error decodeFirstValue(const Target& t, std::string buf, model::Reader* more) {
+Error decodeFirstValue(const Target& t, std::string buf, utils::Reader* more) {
   Error readErr;
   auto fill = [&]() -> bool {
     if (!more) return false;
@@ -112,7 +112,7 @@ Error fileError(std::string_view op, const std::string& path, int code) {
   const char* kind = code == ENOENT                    ? "JSONFileNotFound"
                      : code == EACCES || code == EPERM ? "JSONFilePermissionDenied"
                                                        : "JSONInvalidFilePathOrUnableToRead";
-  return exception::New(kind, detail::osError(op, path, code));
+  return exception::New(kind, errors::OSError(op, path, code));
 }
 
 Result<std::string> readWholeFile(const std::string& path) {
@@ -139,7 +139,7 @@ Result<std::string> readWholeFile(const std::string& path) {
 
 DeserializerJSON::~DeserializerJSON() = default;
 
-Error Deserialize(Target t, model::Reader& stream) {
+Error Deserialize(Target t, utils::Reader& stream) {
   if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
   return decodeFirstValue(t, {}, &stream);
 }

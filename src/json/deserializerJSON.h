@@ -8,7 +8,7 @@
 
 #include "exception/error.h"
 #include "json/decode.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::json {
 
@@ -48,6 +48,6 @@ class deserializerJSONImpl final : public DeserializerJSON {
 
 // Decodes one JSON value from the stream into t and reads no further than needed to find its
 // end; what follows it is left alone.
-Error Deserialize(Target t, model::Reader& stream);
+Error Deserialize(Target t, utils::Reader& stream);
 
 }  // namespace kelvane::json

@@ -6,7 +6,8 @@
 #include <cerrno>
 
 #include "exception/exception.h"
-#include "json/osError.h"
+#include "exception/osError.h"
+#include "utils/writeAll.h"
 
 namespace kelvane::json {
 namespace {
@@ -19,19 +20,12 @@ Result<std::string> encode(const Value& v) {
   return std::move(e.out);
 }
 
-class fileWriter final : public model::Writer {
+class fileWriter final : public utils::Writer {
  public:
   fileWriter(int fd, const std::string& path) : fd_(fd), path_(path) {}
   Error Write(std::string_view data) override {
-    while (!data.empty()) {
-      ssize_t n = ::write(fd_, data.data(), data.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return detail::osError("write", path_, errno);
-      }
-      data.remove_prefix(static_cast<size_t>(n));
-    }
-    return nullptr;
+    int err = utils::WriteAll(fd_, data);
+    return err == 0 ? nullptr : errors::OSError("write", path_, err);
   }
 
  private:
@@ -43,13 +37,13 @@ class fileWriter final : public model::Writer {
 
 SerializerJSON::~SerializerJSON() = default;
 
-Error Serialize(model::Writer& w, const Value& v) {
+Error Serialize(utils::Writer& w, const Value& v) {
   auto text = encode(v);
   if (!text) return text.error();
   return w.Write(*text);
 }
 
-Error serializerJSONImpl::Write(model::Writer& w, const Value& v) { return Serialize(w, v); }
+Error serializerJSONImpl::Write(utils::Writer& w, const Value& v) { return Serialize(w, v); }
 
 Result<std::string> serializerJSONImpl::WriteByteStream(const Value& v) {
   // The encoded text is the in-memory buffer itself: nothing to flush, nothing to copy.
@@ -59,11 +53,11 @@ Result<std::string> serializerJSONImpl::WriteByteStream(const Value& v) {
 Error serializerJSONImpl::WriteFile(const std::string& path, const Value& v) {
   if (path.empty()) return exception::New("JSONEmptyFilePath");
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return exception::New("ErrJSONFileCreateError", detail::osError("open", path, errno));
+  if (fd < 0) return exception::New("ErrJSONFileCreateError", errors::OSError("open", path, errno));
   fileWriter out(fd, path);
   Error err = Serialize(out, v);
   // A failed close can mean the bytes never reached the disk.
-  if (::close(fd) != 0 && !err) err = detail::osError("close", path, errno);
+  if (::close(fd) != 0 && !err) err = errors::OSError("close", path, errno);
   return err;
 }
 

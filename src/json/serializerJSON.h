@@ -7,7 +7,7 @@
 
 #include "exception/error.h"
 #include "json/encode.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::json {
 
@@ -32,20 +32,20 @@ class Value {
 class SerializerJSON {
  public:
   virtual ~SerializerJSON();
-  virtual Error Write(model::Writer& w, const Value& v) = 0;
+  virtual Error Write(utils::Writer& w, const Value& v) = 0;
   virtual Result<std::string> WriteByteStream(const Value& v) = 0;
   virtual Error WriteFile(const std::string& path, const Value& v) = 0;
 };
 
 class serializerJSONImpl final : public SerializerJSON {
  public:
-  Error Write(model::Writer& w, const Value& v) override;
+  Error Write(utils::Writer& w, const Value& v) override;
   Result<std::string> WriteByteStream(const Value& v) override;
   Error WriteFile(const std::string& path, const Value& v) override;
 };
 
 // Encodes v in the indented form and writes it in one piece; on an encoding failure
 // ("ErrJSONFailedToSerialize") nothing is written. A write error is returned as it is.
-Error Serialize(model::Writer& w, const Value& v);
+Error Serialize(utils::Writer& w, const Value& v);
 
 }  // namespace kelvane::json

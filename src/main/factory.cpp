@@ -27,17 +27,17 @@ std::shared_ptr<model::PerformanceDal> factory::GetPerformanceDal(
     dal::PerformanceDalDependencies& deps) {
   return dal::PerformanceDalFactoryImpl{}.GetPerformanceDal(deps);
 }
-model::Reader& factory::GetReader() { return pluginUtils::StandardIOReaderImpl{}.GetReader(); }
+utils::Reader& factory::GetReader() { return pluginUtils::StandardIOReaderImpl{}.GetReader(); }
 std::shared_ptr<json::SerializerJSON> factory::GetSerializerJSON() {
   return json::FactoryJSONImpl{}.GetSerializerJSON();
 }
-std::unique_ptr<plugin::protocol::Server> factory::GetServer(model::Reader& in,
-                                                             model::Writer& out) {
+std::unique_ptr<plugin::protocol::Server> factory::GetServer(utils::Reader& in,
+                                                             utils::Writer& out) {
   return plugin::protocol::http::ServerHTTPFactory{}.GetServer(in, out);
 }
 clar::ServiceInit& factory::GetServiceInit() {
   return clar::ServiceInitFactoryImpl{}.GetServiceInit();
 }
-model::Writer& factory::GetWriter() { return pluginUtils::StandardIOWriterImpl{}.GetWriter(); }
+utils::Writer& factory::GetWriter() { return pluginUtils::StandardIOWriterImpl{}.GetWriter(); }
 
 }  // namespace kelvane::main

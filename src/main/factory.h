@@ -15,12 +15,12 @@ class factory : public msgl::PerformanceServiceDependencies {
   std::shared_ptr<procParser::Parser> GetParser() override;
   std::shared_ptr<model::PerformanceDal> GetPerformanceDal(
       dal::PerformanceDalDependencies& deps) override;
-  model::Reader& GetReader() override;
+  utils::Reader& GetReader() override;
   std::shared_ptr<json::SerializerJSON> GetSerializerJSON() override;
-  std::unique_ptr<plugin::protocol::Server> GetServer(model::Reader& in,
-                                                      model::Writer& out) override;
+  std::unique_ptr<plugin::protocol::Server> GetServer(utils::Reader& in,
+                                                      utils::Writer& out) override;
   clar::ServiceInit& GetServiceInit() override;
-  model::Writer& GetWriter() override;
+  utils::Writer& GetWriter() override;
 };
 
 }  // namespace kelvane::main

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "json/fields.h"
-#include "runtime/logger/logger.h"
+#include "model/logLevel.h"
 
 namespace kelvane::model {
 
@@ -47,7 +47,7 @@ struct PerfPluginConfig {
   PerfPluginPath PluginPath;
   int32_t MaxProcess{};
   json::Map<std::string> URLSuffix;
-  logger::LogLevel LogLevel;
+  model::LogLevel LogLevel;
   int64_t MaxLogFileSizeInMB{};
   int32_t OldLogFileToKeep{};
   int32_t PerfCollectionTimeoutSeconds{};

@@ -14,8 +14,8 @@ class PerformanceServiceDependencies : public virtual services::ServiceDependenc
  public:
   virtual std::shared_ptr<model::PerformanceDal> GetPerformanceDal(
       dal::PerformanceDalDependencies& deps) = 0;
-  virtual std::unique_ptr<plugin::protocol::Server> GetServer(model::Reader& in,
-                                                              model::Writer& out) = 0;
+  virtual std::unique_ptr<plugin::protocol::Server> GetServer(utils::Reader& in,
+                                                              utils::Writer& out) = 0;
 };
 
 }  // namespace kelvane::msgl

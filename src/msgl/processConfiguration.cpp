@@ -37,8 +37,8 @@ Error listenerError(Error inner) { return exception::New("ErrPluginMsgListener",
 HandleResult ProcessPerformance::ProcessConfiguration(Request& r, const routeRow&) {
   {
     auto ctx = contextOf(r);
-    model::StringReader none("");
-    auto body = model::ReadAll(r.Body ? *r.Body : none);
+    utils::StringReader none("");
+    auto body = utils::ReadAll(r.Body ? *r.Body : none);
     if (!body) return HandleResult{nullptr, listenerError(body.error())};
     auto update = json::ParseDocument(*body);
     if (!update) return HandleResult{nullptr, listenerError(update.error())};

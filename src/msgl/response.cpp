@@ -31,7 +31,7 @@ std::shared_ptr<Response> createResponseBody(std::string body, const std::string
                                              const std::string& persist,
                                              const std::string& transactionID) {
   auto r = envelope(200, brokerPath, persist, transactionID);
-  r->Body = std::make_shared<model::StringReader>(std::move(body));
+  r->Body = std::make_shared<utils::StringReader>(std::move(body));
   return r;
 }
 

@@ -1,19 +1,19 @@
 #pragma once
 // The process's standard input and output as streams.
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::pluginUtils {
 
 struct StandardIOReaderImpl {
-  model::Reader& GetReader() const;
+  utils::Reader& GetReader() const;
 };
 
 struct StandardIOWriterImpl {
-  model::Writer& GetWriter() const;
+  utils::Writer& GetWriter() const;
 };
 
 // A stream over a file descriptor, retrying interrupted and partial transfers.
-class fdStream final : public model::Reader, public model::Writer {
+class fdStream final : public utils::Reader, public utils::Writer {
  public:
   explicit fdStream(int fd) : fd_(fd) {}
   Result<size_t> Read(char* buf, size_t n) override;

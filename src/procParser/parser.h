@@ -8,7 +8,7 @@
 
 #include "exception/error.h"
 #include "json/fields.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::procParser {
 
@@ -49,7 +49,7 @@ class Parser {
   virtual ~Parser();
   // Reads the stream to its end (or to a line too long to hold) and splits every line.
   // Never closes the stream: whoever opened it does.
-  virtual Result<Data> Parse(const Config& cfg, model::Reader& stream) = 0;
+  virtual Result<Data> Parse(const Config& cfg, utils::Reader& stream) = 0;
 };
 
 struct ParserFactoryImpl {

@@ -14,7 +14,7 @@ struct ParserDependencies {
   std::shared_ptr<const modeHandler> GetModeHandler(Mode mode) const {
     return ModeHandlers->GetModeHandler(mode);
   }
-  std::unique_ptr<procReader> GetReader(const Config& cfg, model::Reader& stream) const {
+  std::unique_ptr<procReader> GetReader(const Config& cfg, utils::Reader& stream) const {
     return Readers->GetReader(cfg, stream);
   }
 };

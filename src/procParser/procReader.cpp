@@ -90,12 +90,12 @@ bool procReaderScanner::fill() {
 }
 
 Error procReaderScanner::Close() {
-  if (auto* closer = dynamic_cast<model::ReadCloser*>(&stream_)) return closer->Close();
+  if (auto* closer = dynamic_cast<utils::ReadCloser*>(&stream_)) return closer->Close();
   return nullptr;
 }
 
 std::unique_ptr<procReader> procReaderFactoryImpl::GetReader(const Config&,
-                                                             model::Reader& stream) const {
+                                                             utils::Reader& stream) const {
   return std::make_unique<procReaderScanner>(stream);
 }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "exception/error.h"
-#include "model/stream.h"
 #include "procParser/parser.h"
+#include "utils/stream.h"
 
 namespace kelvane::procParser {
 
@@ -34,7 +34,7 @@ class procReaderScanner final : public procReader {
  public:
   static constexpr size_t MaxLineSize = 64 * 1024;
 
-  explicit procReaderScanner(model::Reader& stream) : stream_(stream) {}
+  explicit procReaderScanner(utils::Reader& stream) : stream_(stream) {}
   Result<std::string> ReadLine() override;
   Error Close() override;
   Result<std::string_view> ReadLineView() override;
@@ -43,7 +43,7 @@ class procReaderScanner final : public procReader {
   // Reads more input behind the buffered bytes; false when no more can be held or read.
   bool fill();
 
-  model::Reader& stream_;
+  utils::Reader& stream_;
   std::unique_ptr<char[]> buf_;
   size_t cap_ = 0;
   size_t start_ = 0;    // first byte not yet delivered
@@ -56,12 +56,12 @@ class procReaderScanner final : public procReader {
 class procReaderFactory {
  public:
   virtual ~procReaderFactory();
-  virtual std::unique_ptr<procReader> GetReader(const Config& cfg, model::Reader& stream) const = 0;
+  virtual std::unique_ptr<procReader> GetReader(const Config& cfg, utils::Reader& stream) const = 0;
 };
 
 class procReaderFactoryImpl final : public procReaderFactory {
  public:
-  std::unique_ptr<procReader> GetReader(const Config& cfg, model::Reader& stream) const override;
+  std::unique_ptr<procReader> GetReader(const Config& cfg, utils::Reader& stream) const override;
 };
 
 }  // namespace kelvane::procParser

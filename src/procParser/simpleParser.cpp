@@ -6,7 +6,7 @@ namespace kelvane::procParser {
 
 Parser::~Parser() = default;
 
-Result<Data> simpleParser::Parse(const Config& cfg, model::Reader& stream) {
+Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
   auto handler = deps_.GetModeHandler(cfg.ParserMode);
   if (!handler) {
     return Fail(

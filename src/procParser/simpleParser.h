@@ -8,7 +8,7 @@ namespace kelvane::procParser {
 class simpleParser final : public Parser {
  public:
   explicit simpleParser(ParserDependencies deps) : deps_(std::move(deps)) {}
-  Result<Data> Parse(const Config& cfg, model::Reader& stream) override;
+  Result<Data> Parse(const Config& cfg, utils::Reader& stream) override;
 
  private:
   ParserDependencies deps_;

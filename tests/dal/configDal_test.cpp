@@ -82,7 +82,7 @@ TEST_F(ConfigFile, ReadsKeysWithoutRegardToCaseAndLevelWords) {
   EXPECT_EQ(cfg->PluginPath.Memory, "/m");
   EXPECT_EQ(cfg->PluginPath.PagingFile, "/p");
   EXPECT_EQ(cfg->MaxProcess, -3);
-  EXPECT_EQ(cfg->LogLevel, logger::LogLevel::DEBUG);
+  EXPECT_EQ(cfg->LogLevel, model::LogLevel::DEBUG);
   EXPECT_EQ(cfg->MaxLogFileSizeInMB, 4294967297);
   ASSERT_TRUE(cfg->PerformanceCounterOperation);
   EXPECT_EQ(cfg->PerformanceCounterOperation->at("a"), (std::vector<std::string>{"x", "y"}));

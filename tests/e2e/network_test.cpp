@@ -1,29 +1,20 @@
-// The network route: counters from HOST_PROC's net/dev, or ifconfig and ss when that fails.
+// The network route: counters from /proc/net/dev (or HOST_PROC's net/dev), or ifconfig and ss
+// when that fails.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 
 #include "e2e/plugin_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
-
-std::string fixture(const std::string& name) { return std::string(KELVANE_FIXTURES) + "/" + name; }
-
-// Every time stamp must be UTC; the values themselves differ from run to run.
-std::string maskTimes(const std::string& body) {
-  static const std::regex time(R"("createTimeUTC": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{1,9})?Z")");
-  return std::regex_replace(body, time, R"("createTimeUTC": "T")");
-}
 
 struct iface {
   int index;
@@ -34,7 +25,7 @@ struct iface {
 std::string networkBody(const std::vector<iface>& interfaces) {
   std::string s =
       "{\n"
-      "   \"createTimeUTC\": \"T\",\n"
+      "   \"createTimeUTC\": \"<time>\",\n"
       "   \"createdBy\": \"/agent/plugin/performance\",\n"
       "   \"index\": 0,\n"
       "   \"name\": \"network\",\n"
@@ -49,7 +40,7 @@ std::string networkBody(const std::vector<iface>& interfaces) {
     s += std::string(i ? "," : "") +
          "\n"
          "      {\n"
-         "         \"createTimeUTC\": \"T\",\n"
+         "         \"createTimeUTC\": \"<time>\",\n"
          "         \"createdBy\": \"/agent/plugin/performance\",\n"
          "         \"index\": " +
          std::to_string(f.index) +
@@ -79,27 +70,12 @@ std::string networkBody(const std::vector<iface>& interfaces) {
   return s;
 }
 
-// What this machine says about an interface; only used for the interfaces that may exist here.
-int osIndex(const std::string& name) { return static_cast<int>(if_nametoindex(name.c_str())); }
-long long osTxQueue(const std::string& name) {
-  std::ifstream in("/sys/class/net/" + name + "/tx_queue_len");
-  long long v = 0;
-  return in >> v ? v : 0;
-}
-
 class Network : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir.write("cfg.json", "{}");
-    std::filesystem::create_directory(dir.file("bin"));
-  }
-  // A fake tool in dir/bin that prints a fixture.
-  void fakeTool(const std::string& name, const std::string& fixtureName) {
-    dir.writeExecutable("bin/" + name, "#!/bin/sh\nexec /bin/cat '" + fixture(fixtureName) + "'\n");
-  }
-  RunResult run(std::map<std::string, std::string> env) {
-    RunResult r = runPlugin(getRequest("/performance/network", "n1"),
-                            {.args = {dir.file("cfg.json")}, .env = std::move(env)});
+  void SetUp() override { dir.write("cfg.json", "{}"); }
+  RunResult run(RunOptions options) {
+    options.args = {dir.file("cfg.json")};
+    RunResult r = runPlugin(getRequest("/performance/network", "n1"), options);
     EXPECT_EQ(r.status, 0) << r.err;
     return r;
   }
@@ -114,42 +90,75 @@ const std::string kOkHead =
     "Kavrin-Plugin-Persist-Data: true\r\n"
     "X-Request-Id: n1\r\n";
 
-TEST_F(Network, CountersFromHostProcInFileOrder) {
-  // Copied so that the directory is one the test made, not the source tree.
-  std::filesystem::create_directories(dir.file("proc/net"));
-  std::filesystem::copy_file(fixture("hostproc-normal/net/dev"), dir.file("proc/net/dev"));
-  // ifconfig and ss would answer differently: they must not be asked.
-  fakeTool("ifconfig", "ifconfig-a-old-style.txt");
-  fakeTool("ss", "ss-autn-two-sockets-one-address.txt");
-  RunResult r =
-      run({{"HOST_PROC", dir.file("proc")}, {"PATH", dir.file("bin") + ":" + std::getenv("PATH")}});
-  Answer a = splitAnswer(r.out);
-  EXPECT_EQ(a.head, kOkHead);
-  if (osIndex("lo") != 0) {
-    EXPECT_EQ(osIndex("lo"), 1);
-  }
-  EXPECT_EQ(maskTimes(a.body),
-            networkBody({{osIndex("lo"), "lo", 123456, 654321, osTxQueue("lo"), 0},
-                         {osIndex("eth0"), "eth0", 9876543210, 1234567890, osTxQueue("eth0"), 0},
-                         {0, "kvnone0", 5, 7, 0, 0}}));
+// ifconfig and ss would answer differently: the tests that read the counter file check that
+// they are not asked.
+std::map<std::string, FakeTool> fallbackTools() {
+  return {{"ifconfig", {.byArgs = {{"-a", {readFixture("ifconfig-a-old-style.txt")}}}}},
+          {"ss", {.byArgs = {{"-autn", {readFixture("ss-autn-two-sockets-one-address.txt")}}}}}};
 }
 
+// The counter file lists lo, eth0 and kvnone0. In a network namespace of its own only lo has
+// an index; the queue lengths come from the files laid over /sys, and kvnone0 has none.
+struct counterSource {
+  std::string name;
+  bool hostProc;           // HOST_PROC names a directory holding the counters
+  std::string procNetDev;  // the fixture laid over /proc/net/dev
+};
+
+void PrintTo(const counterSource& c, std::ostream* os) { *os << c.name; }
+
+class NetworkCounters : public Network, public ::testing::WithParamInterface<counterSource> {};
+
+TEST_P(NetworkCounters, ListEveryInterfaceInFileOrder) {
+  if (auto why = privateNamespacesUnavailable(true)) GTEST_SKIP() << *why;
+  dir.write("lo-tx_queue_len", "7\n");
+  dir.write("eth0-tx_queue_len", "4321\n");
+  RunOptions options{.tools = fallbackTools(),
+                     .files = {{"/proc/net/dev", fixture(GetParam().procNetDev)},
+                               {"/sys/class/net/lo/tx_queue_len", dir.file("lo-tx_queue_len")},
+                               {"/sys/class/net/eth0/tx_queue_len", dir.file("eth0-tx_queue_len")}},
+                     .privateNetwork = true};
+  if (GetParam().hostProc) {
+    // Copied so that the directory is one the test made, not the source tree.
+    std::filesystem::create_directories(dir.file("proc/net"));
+    std::filesystem::copy_file(fixture("hostproc-normal/net/dev"), dir.file("proc/net/dev"));
+    options.env["HOST_PROC"] = dir.file("proc");
+  }
+  RunResult r = run(options);
+  Answer a = splitAnswer(r.out);
+  EXPECT_EQ(a.head, kOkHead);
+  EXPECT_EQ(maskTimes(a.body), networkBody({{1, "lo", 123456, 654321, 7, 0},
+                                            {0, "eth0", 9876543210, 1234567890, 4321, 0},
+                                            {0, "kvnone0", 5, 7, 0, 0}}));
+  EXPECT_THAT(r.calls.at("ifconfig"), IsEmpty());
+  EXPECT_THAT(r.calls.at("ss"), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, NetworkCounters,
+    ::testing::Values(counterSource{"ProcNetDev", false, "hostproc-normal/net/dev"},
+                      // A /proc/net/dev that would fail shows that HOST_PROC is read instead.
+                      counterSource{"HostProcOverProcNetDev", true,
+                                    "hostproc-malformed-counter/net/dev"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(Network, MalformedCountersFallBackToIfconfigAndSs) {
-  fakeTool("ifconfig", "ifconfig-a-old-style.txt");
-  fakeTool("ss", "ss-autn-two-sockets-one-address.txt");
-  RunResult r = run({{"HOST_PROC", fixture("hostproc-malformed-counter")},
-                     {"PATH", dir.file("bin") + ":" + std::getenv("PATH")}});
+  RunResult r = run(
+      {.env = {{"HOST_PROC", fixture("hostproc-malformed-counter")}}, .tools = fallbackTools()});
   Answer a = splitAnswer(r.out);
   EXPECT_EQ(a.head, kOkHead);
   EXPECT_EQ(maskTimes(a.body), networkBody({{0, "eth0", 112069856, 2706245, 7, 5},
                                             {1, "lo", 11840, 11841, 2, 100},
                                             {2, "wlan0", 0, 0, 0, 0}}));
+  EXPECT_THAT(r.calls.at("ifconfig"), ElementsAre("-a"));
+  EXPECT_THAT(r.calls.at("ss"), ElementsAre("-autn"));
 }
 
 TEST_F(Network, FallbackWithoutIfconfigFails) {
-  fakeTool("ss", "ss-autn-two-sockets-one-address.txt");
-  RunResult r =
-      run({{"HOST_PROC", fixture("hostproc-malformed-counter")}, {"PATH", dir.file("bin")}});
+  // Nothing on the search path but the fake ss.
+  RunResult r = run(
+      {.env = {{"HOST_PROC", fixture("hostproc-malformed-counter")}, {"PATH", dir.file("none")}},
+       .tools = {{"ss", fallbackTools().at("ss")}}});
   Answer a = splitAnswer(r.out);
   // The code keeps its trailing blank in the body; the header value loses it.
   EXPECT_EQ(a.head,
@@ -162,6 +171,7 @@ TEST_F(Network, FallbackWithoutIfconfigFails) {
   EXPECT_THAT(a.body, EndsWith("\"ifconfig\": no such program in the search path\n"));
   EXPECT_THAT(r.err, HasSubstr("ERROR  Unable to fetch Data Unable to process Request Error in "
                                "executing command(ifconfig -a) \n"));
+  EXPECT_THAT(r.calls.at("ss"), IsEmpty());
 }
 
 }  // namespace

@@ -8,30 +8,42 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
-namespace kelvane::e2e {
+#include "e2e/namespace_helpers.h"
 
-RunResult runPlugin(const std::string& input, const RunOptions& options) {
+namespace kelvane::e2e {
+namespace {
+
+// Only shell built-ins: a test may fake any tool, cat included.
+std::string answerScript(const ToolAnswer& a) {
+  std::string s;
+  if (!a.out.empty()) s += "printf '%s' " + shellQuoted(a.out) + "; ";
+  if (!a.err.empty()) s += "printf '%s' " + shellQuoted(a.err) + " >&2; ";
+  return s + "exit " + std::to_string(a.status);
+}
+
+RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                const std::string& cwd, const std::string& input) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe");
   }
-  std::string binary = options.binary.empty() ? KELVANE_BINARY : options.binary;
-  std::vector<std::string> argv{binary};
-  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  // Made before forking: a readings server may be running beside this thread.
+  std::vector<char*> cargv;
+  for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  cargv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
-    for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    execv(binary.c_str(), cargv.data());
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    execvp(cargv[0], cargv.data());
     _exit(127);
   }
   close(in[0]);
@@ -69,6 +81,73 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
   return r;
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+RunResult runPlugin(const std::string& input, const RunOptions& options) {
+  TempDir run;
+  std::vector<std::string> argv{options.binary.empty() ? KELVANE_BINARY : options.binary};
+  argv.insert(argv.end(), options.args.begin(), options.args.end());
+  std::map<std::string, std::string> env = options.env;
+  if (!options.tools.empty()) {
+    std::filesystem::create_directory(run.file("bin"));
+    for (const auto& [name, tool] : options.tools) run.writeFakeTool("bin/" + name, tool);
+    const char* inherited = std::getenv("PATH");
+    std::string path = env.contains("PATH") ? env["PATH"] : inherited ? inherited : "";
+    env["PATH"] = run.file("bin") + (path.empty() ? "" : ":" + path);
+  }
+
+  std::vector<std::unique_ptr<readingsServer>> servers;
+  if (!options.files.empty() || !options.readings.empty() || options.privateNetwork) {
+    std::map<std::string, std::string> files = options.files;
+    for (const auto& [path, sources] : options.readings) {
+      std::vector<std::string> contents;
+      for (const auto& source : sources) contents.push_back(readFile(source));
+      std::string fifo = run.file("reading" + std::to_string(servers.size()));
+      servers.push_back(std::make_unique<readingsServer>(fifo, std::move(contents)));
+      files[path] = fifo;
+    }
+    argv = namespacedCommand(run, argv, env, files, options.privateNetwork);
+    env.clear();  // the namespace's set-up hands it on to the plug-in alone
+  }
+
+  RunResult r = spawn(argv, env, options.cwd, input);
+  servers.clear();
+  for (const auto& [name, tool] : options.tools) r.calls[name] = run.calls("bin/" + name);
+  return r;
+}
+
+std::optional<std::string> privateNamespacesUnavailable(bool network) {
+  static const auto check = [](bool withNetwork) -> std::optional<std::string> {
+    if (geteuid() != 0)
+      return "needs root: fixture files are laid over real paths in a private mount namespace";
+    // What a run does first: a namespace of its own and a mount in it.
+    TempDir target;
+    std::vector<std::string> argv{"unshare", "-m"};
+    if (withNetwork) argv.push_back("-n");
+    argv.insert(argv.end(), {"--", "mount", "-t", "tmpfs", "kelvane-e2e", target.path()});
+    RunResult r = spawn(argv, {}, "", "");
+    if (r.status != 0) {
+      std::string command;
+      for (const auto& a : argv) command += (command.empty() ? "" : " ") + a;
+      return "no private namespaces here: " + command + " ends with status " +
+             std::to_string(r.status) + (r.err.empty() ? "" : ": " + r.err);
+    }
+    return std::nullopt;
+  };
+  static const std::optional<std::string> mountOnly = check(false);
+  if (!network || mountOnly) return mountOnly;
+  static const std::optional<std::string> withNetwork = check(true);
+  return withNetwork;
+}
+
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "kelvane-e2e-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
@@ -91,12 +170,37 @@ void TempDir::writeExecutable(const std::string& name, const std::string& script
                                                std::filesystem::perms::others_exec);
 }
 
+void TempDir::writeFakeTool(const std::string& name, const FakeTool& tool) const {
+  std::string script = "#!/bin/sh\nprintf '%s\\n' \"$*\" >> " + shellQuoted(file(name + ".calls")) +
+                       "\ncase \"$*\" in\n";
+  for (const auto& [args, answer] : tool.byArgs) {
+    script += "  " + shellQuoted(args) + ") " + answerScript(answer) + " ;;\n";
+  }
+  script += "esac\n";
+  script += tool.otherwise
+                ? answerScript(*tool.otherwise)
+                : "printf 'fake %s: no answer for: %s\\n' " +
+                      shellQuoted(std::filesystem::path(name).filename()) + " \"$*\" >&2; exit 97";
+  writeExecutable(name, script + "\n");
+}
+
+std::vector<std::string> TempDir::calls(const std::string& name) const {
+  std::vector<std::string> lines;
+  std::ifstream in(file(name + ".calls"));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 std::string TempDir::read(const std::string& name) const {
   std::ifstream in(file(name), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+std::string fixture(const std::string& name) { return std::string(KELVANE_FIXTURES) + "/" + name; }
+
+std::string readFixture(const std::string& name) { return readFile(fixture(name)); }
 
 std::string getRequest(const std::string& path, const std::string& transactionID) {
   std::string r = "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n";
@@ -108,6 +212,11 @@ Answer splitAnswer(const std::string& out) {
   auto p = out.find("\r\n\r\n");
   if (p == std::string::npos) return {out, ""};
   return {out.substr(0, p + 2), out.substr(p + 4)};
+}
+
+std::string maskTimes(const std::string& text) {
+  static const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{1,9})?Z)");
+  return std::regex_replace(text, time, kTimePlaceholder);
 }
 
 }  // namespace kelvane::e2e

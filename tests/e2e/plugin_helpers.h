@@ -1,15 +1,35 @@
 #pragma once
 // Runs the built plug-in as the agent does: a request on standard input, the answer read back.
+// A run may see fixture files over real paths and fake tools first on PATH, so that an answer
+// depends on nothing of this machine.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kelvane::e2e {
 
+// What a fake tool prints and how it ends.
+struct ToolAnswer {
+  std::string out{};
+  std::string err{};
+  int status = 0;
+};
+
+// A fake tool answers by its whole argument list, the arguments joined by single blanks. Any
+// other list gets `otherwise`; without it the tool fails with status 97 and names the list on
+// standard error, so that a command line nobody expected shows in the answer.
+struct FakeTool {
+  std::map<std::string, ToolAnswer> byArgs{};
+  std::optional<ToolAnswer> otherwise{};
+};
+
 struct RunResult {
   std::string out;
   std::string err;
   int status = -1;  // exit status, or -1 when the process did not exit normally
+  // The argument lists each fake tool of the run was called with, in order, joined by blanks.
+  std::map<std::string, std::vector<std::string>> calls{};
 };
 
 struct RunOptions {
@@ -17,25 +37,56 @@ struct RunOptions {
   std::string cwd{};                         // empty: the test's working directory
   std::string binary{};                      // empty: the built executable
   std::map<std::string, std::string> env{};  // added to the test's environment
+  // Put first on PATH for this run, by name.
+  std::map<std::string, FakeTool> tools{};
+
+  // Any of the following runs the plug-in in a mount namespace of its own (unshare -m), so it
+  // needs root: call privateNamespacesUnavailable() first. The host's mount table never changes.
+
+  // Real path -> file whose content the path shows. A path that does not exist, or whose
+  // directories do not, is made inside the namespace: the deepest directory that exists is
+  // replaced there by a tmpfs holding links to its former entries. Under /proc such a
+  // replacement is a snapshot: processes started later have no /proc/<pid> through it, and
+  // /proc/self reads as a link (it still leads to the reader's own directory).
+  std::map<std::string, std::string> files{};
+  // Real path -> files the path shows at its first, second, ... opening (the last one from
+  // then on), e.g. two readings of /proc/stat.
+  std::map<std::string, std::vector<std::string>> readings{};
+  // Also a network namespace of its own: the only interface is lo, with index 1.
+  bool privateNetwork = false;
 };
 
 RunResult runPlugin(const std::string& input, const RunOptions& options = {});
+
+// Why runs with files, readings or a private network cannot be made here (not root, unshare
+// missing or refused), or nothing when they can.
+std::optional<std::string> privateNamespacesUnavailable(bool network = false);
 
 // A fresh empty directory, removed by the destructor.
 class TempDir {
  public:
   TempDir();
   ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   void write(const std::string& name, const std::string& content) const;
   // Writes a script that can be run, e.g. a fake tool put first on PATH.
   void writeExecutable(const std::string& name, const std::string& script) const;
+  // Writes `tool` as the executable `name`; its calls are logged beside it (see calls()).
+  void writeFakeTool(const std::string& name, const FakeTool& tool) const;
+  // The argument lists the fake tool `name` was called with, in order.
+  std::vector<std::string> calls(const std::string& name) const;
   std::string read(const std::string& name) const;
 
  private:
   std::string path_;
 };
+
+// A file under tests/fixtures: its path, and its content.
+std::string fixture(const std::string& name);
+std::string readFixture(const std::string& name);
 
 // A GET request for path with an optional transaction id.
 std::string getRequest(const std::string& path, const std::string& transactionID = "");
@@ -46,5 +97,10 @@ struct Answer {
   std::string body;
 };
 Answer splitAnswer(const std::string& out);
+
+// Every UTC time stamp of RFC 3339 form replaced by kTimePlaceholder: the one part of a data
+// answer that changes from run to run. A time with another offset stays, and shows.
+inline constexpr const char* kTimePlaceholder = "<time>";
+std::string maskTimes(const std::string& text);
 
 }  // namespace kelvane::e2e

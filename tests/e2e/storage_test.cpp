@@ -1,96 +1,125 @@
-// The storage route with fake lsblk, df and free first on the search path. /proc/diskstats is
-// this machine's own, so a successful answer is checked for its form and for what the fake
-// tools decide, never for the machine's disks.
+// The storage route on fixture machines: their /proc/diskstats laid over the real one, their
+// lsblk, df and free faked, and the whole answer compared byte for byte.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
-#include <sstream>
 
 #include "e2e/plugin_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
 
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-const std::string kFixtures = KELVANE_FIXTURES;
+const std::string kDeviceListArgs = "-nl -b -o KNAME,MAJ:MIN,RM,SIZE,RO,TYPE,MOUNTPOINT";
+const std::string kFileSystemArgs = "-nl -o KNAME,FSTYPE";
 
-const std::string kLsblk = R"(#!/bin/sh
-case "$*" in
-  "-nl -o KNAME,FSTYPE") exec cat ")" +
-                           kFixtures + R"(/lsblk-kname-fstype.txt" ;;
-  *,TYPE,*) exec cat ")" + kFixtures +
-                           R"(/lsblk-type-columns.txt" ;;
-esac
-echo "lsblk: unexpected arguments: $*" >&2
-exit 1
-)";
-
-const std::string kFailingLsblk = R"(#!/bin/sh
-echo "lsblk: failed to access sysfs directory: /sys/dev/block" >&2
-exit 32
-)";
-
-const std::string kDf = R"(#!/bin/sh
-F=")" + kFixtures + R"("
-case "$2" in
-  /dev/sda1) exec cat "$F/df-boot-1000-used-3000-available.txt" ;;
-  /dev/dm-0) exec cat "$F/df-mapper-root.txt" ;;
-  /dev/nvme0n1p1) exec cat "$F/df-nvme-data.txt" ;;
-  /dev/md0) exec cat "$F/df-md-srv.txt" ;;
-esac
-exec cat "$F/df-device-node-devtmpfs.txt"
-)";
-
-const std::string kFree = "#!/bin/sh\nexec cat \"" + kFixtures + "/free-k.txt\"\n";
-
-// Mount points the fake lsblk gives its mounted devices.
-const std::map<std::string, std::string> kMounted = {
-    {"loop0", "/snap/core18/2128"}, {"sda1", "/boot"}, {"sda3", "[SWAP]"},
-    {"nvme0n1p1", "/data"},         {"md0", "/srv"},   {"dm-0", "/"},
+struct Machine {
+  std::string name;
+  std::string diskstats;  // fixtures, by name
+  std::string devices;    // lsblk's device list
+  std::string fileSystems;
+  // Every device lsblk lists, in its order, with the df output for its device node; a device
+  // that is not mounted gets the line of the file system holding /dev.
+  std::vector<std::pair<std::string, std::string>> df;
+  std::vector<std::string> unmountedPartitions;  // left out of the answer, with an Info line
+  std::string answer;                            // the expected answer, times masked
 };
 
-std::set<std::string> diskstatsNames() {
-  std::ifstream in("/proc/diskstats");
-  std::set<std::string> names;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    std::string major, minor, name;
-    if (fields >> major >> minor >> name) names.insert(name);
-  }
-  return names;
-}
+void PrintTo(const Machine& m, std::ostream* os) { *os << m.name; }
+
+const Machine kMachines[] = {
+    {"TwoDisksPartitionAndLogicalVolume",
+     "diskstats-two-disks-lvm.txt",
+     "lsblk-type-columns-two-disks-lvm.txt",
+     "lsblk-kname-fstype-two-disks-lvm.txt",
+     {{"loop0", "df-device-node-devtmpfs.txt"},
+      {"sda", "df-device-node-devtmpfs.txt"},
+      {"sda1", "df-boot-1000-used-3000-available.txt"},
+      {"sda2", "df-device-node-devtmpfs.txt"},
+      {"sdb", "df-device-node-devtmpfs.txt"},
+      {"sr0", "df-device-node-devtmpfs.txt"},
+      {"dm-0", "df-mapper-root.txt"}},
+     {"sda2"},
+     "storage-answer-two-disks-lvm.http"},
+    {"TwoVirtioDisks",
+     "diskstats-virtio.txt",
+     "lsblk-type-columns-virtio.txt",
+     "lsblk-kname-fstype-virtio.txt",
+     {{"sr0", "df-device-node-devtmpfs.txt"},
+      {"vda", "df-device-node-devtmpfs.txt"},
+      {"vda1", "df-vda1-root.txt"},
+      {"vda14", "df-device-node-devtmpfs.txt"},
+      {"vda15", "df-vda15-efi.txt"},
+      {"vdb", "df-device-node-devtmpfs.txt"},
+      {"vdb1", "df-vdb1-data.txt"}},
+     {"vda14"},
+     "storage-answer-virtio.http"},
+};
 
 class StorageRoute : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
     dir.write("cfg.json", R"({"logLevel":"debug"})");
-    install("df", kDf);
-    install("free", kFree);
   }
-  void install(const std::string& tool, const std::string& script) {
-    dir.writeExecutable(tool, script);
-  }
-  RunResult run() {
+  RunResult run(const Machine& m, FakeTool lsblk) {
+    FakeTool df;
+    for (const auto& [device, output] : m.df)
+      df.byArgs["-P /dev/" + device] = {readFixture(output)};
     RunResult r = runPlugin(getRequest("/performance/storage", "st-1"),
                             {.args = {dir.file("cfg.json")},
-                             .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")}}});
+                             .tools = {{"lsblk", std::move(lsblk)},
+                                       {"df", std::move(df)},
+                                       {"free", {.byArgs = {{"-k", {readFixture("free-k.txt")}}}}}},
+                             .files = {{"/proc/diskstats", fixture(m.diskstats)}}});
     EXPECT_EQ(r.status, 0) << r.err;
     return r;
   }
   TempDir dir;
 };
 
+class StorageMachines : public StorageRoute, public ::testing::WithParamInterface<Machine> {};
+
+TEST_P(StorageMachines, AnswersTheMachinesDisksByteForByte) {
+  const Machine& m = GetParam();
+  RunResult r = run(m, {.byArgs = {{kDeviceListArgs, {readFixture(m.devices)}},
+                                   {kFileSystemArgs, {readFixture(m.fileSystems)}}}});
+  EXPECT_EQ(maskTimes(r.out), readFixture(m.answer)) << r.err;
+
+  // Every record carries the one instant the answer was made at.
+  std::regex time(R"re("createTimeUTC": "([^"]*)")re");
+  std::set<std::string> times;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), time), end; it != end; ++it) {
+    times.insert((*it)[1]);
+  }
+  EXPECT_EQ(times.size(), 1u) << r.out;
+
+  // One df per listed device, in lsblk's order; free only for swap, which neither machine has.
+  std::vector<std::string> dfCalls;
+  for (const auto& [device, output] : m.df) dfCalls.push_back("-P /dev/" + device);
+  EXPECT_THAT(r.calls.at("df"), ElementsAreArray(dfCalls));
+  EXPECT_THAT(r.calls.at("free"), IsEmpty());
+  EXPECT_THAT(r.calls.at("lsblk"), ElementsAreArray({kDeviceListArgs, kFileSystemArgs}));
+  for (const auto& partition : m.unmountedPartitions) {
+    EXPECT_THAT(r.err, HasSubstr("INFO   The partition received is unmounted & hence logging the "
+                                 "partition name :: /dev/" +
+                                 partition + "\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StorageMachines, ::testing::ValuesIn(kMachines),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(StorageRoute, LsblkFailingBothRunsFailsTheRouteAsAServiceError) {
-  install("lsblk", kFailingLsblk);
-  RunResult r = run();
+  RunResult r =
+      run(kMachines[0], {.otherwise = ToolAnswer{
+                             "", "lsblk: failed to access sysfs directory: /sys/dev/block\n", 32}});
   Answer a = splitAnswer(r.out);
   EXPECT_EQ(a.head,
             "HTTP/1.1 500 Internal Server Error\r\n"
@@ -100,56 +129,11 @@ TEST_F(StorageRoute, LsblkFailingBothRunsFailsTheRouteAsAServiceError) {
             "X-Request-Id: st-1\r\n");
   EXPECT_THAT(a.body, StartsWith("ErrPluginService"));
   EXPECT_THAT(a.body, HasSubstr("lsblk: failed to access sysfs directory: /sys/dev/block"));
-}
-
-TEST_F(StorageRoute, AnswersDisksOfThisMachineWithFiguresFromTheFakeTools) {
-  install("lsblk", kLsblk);
-  RunResult r = run();
-  Answer a = splitAnswer(r.out);
-  EXPECT_EQ(a.head,
-            "HTTP/1.1 200 OK\r\n"
-            "Connection: close\r\n"
-            "Content-Type: text/json\r\n"
-            "Kavrin-Plugin-Broker-Path: /performanceStorage\r\n"
-            "Kavrin-Plugin-Persist-Data: true\r\n"
-            "X-Request-Id: st-1\r\n");
-  // The file-system listing runs whatever disks the machine has.
-  EXPECT_THAT(r.err, HasSubstr("Partition filesystem mapping: map[string]string{\"dm-0\":\"ext4\", "
-                               "\"loop0\":\"squashfs\", \"md0\":\"ext4\""));
-
-  auto body = nlohmann::json::parse(a.body);
-  EXPECT_EQ(body.at("name"), "storage");
-  EXPECT_EQ(body.at("type"), "performanceStorages");
-  std::string time = body.at("createTimeUTC");
-  EXPECT_TRUE(time.ends_with("Z")) << time;
-  const auto& storages = body.at("storages");
-  if (storages.is_null()) return;  // a machine without disks of the known kinds
-  ASSERT_TRUE(storages.is_array());
-  std::set<std::string> machine = diskstatsNames();
-  std::string previous;
-  for (const auto& s : storages) {
-    std::string name = s.at("name");
-    EXPECT_LT(previous, name);
-    previous = name;
-    EXPECT_EQ(s.at("createTimeUTC"), time);
-    bool namesADevice = false;
-    for (const auto& device : machine) namesADevice |= device.starts_with(name);
-    EXPECT_TRUE(namesADevice) << name;
-    if (s.at("partitions").is_null()) continue;
-    for (const auto& p : s.at("partitions")) {
-      std::string part = p.at("name");
-      EXPECT_TRUE(machine.contains(part)) << part;
-      ASSERT_TRUE(kMounted.contains(part)) << part;
-      EXPECT_EQ(p.at("mounted"), true);
-      EXPECT_EQ(p.at("mountPoint"), kMounted.at(part));
-      if (part == "sda1") {
-        EXPECT_EQ(p.at("fileSystem"), "ext4");
-        EXPECT_EQ(p.at("metric").at("usedSpaceBytes"), 1024000);
-        EXPECT_EQ(p.at("metric").at("freeSpaceBytes"), 3072000);
-        EXPECT_EQ(p.at("metric").at("totalSpaceBytes"), 4096000);
-      }
-    }
-  }
+  EXPECT_THAT(
+      r.calls.at("lsblk"),
+      ElementsAreArray(
+          {kDeviceListArgs, std::string("-nl -b -o KNAME,MAJ:MIN,RM,SIZE,RO,FSTYPE,MOUNTPOINT")}));
+  EXPECT_THAT(r.calls.at("df"), IsEmpty());
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ namespace {
 
 std::string errText(const Error& e) { return e ? e->Error() : "<none>"; }
 
-std::string readAll(model::Reader& r) {
-  auto text = model::ReadAll(r);
+std::string readAll(utils::Reader& r) {
+  auto text = utils::ReadAll(r);
   EXPECT_TRUE(text) << text.error()->Error();
   return text ? *text : "";
 }

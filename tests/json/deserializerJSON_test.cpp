@@ -38,7 +38,7 @@ Error innerOf(const Error& e) {
 std::shared_ptr<DeserializerJSON> reader() { return FactoryJSONImpl{}.GetDeserializerJSON(); }
 
 // Hands out its text a few bytes at a time and can fail once the text is used up.
-class trickleReader final : public model::Reader {
+class trickleReader final : public utils::Reader {
  public:
   explicit trickleReader(std::string text, size_t chunk = 1, Error failAtEnd = nullptr)
       : text_(std::move(text)), chunk_(chunk), failAtEnd_(std::move(failAtEnd)) {}
@@ -137,7 +137,7 @@ TEST(Deserialize, NestingDepthIsBounded) {
 }
 
 // An endless stream of "[": reading must stop at the depth limit, not at the end of memory.
-class endlessOpenings final : public model::Reader {
+class endlessOpenings final : public utils::Reader {
  public:
   Result<size_t> Read(char* buf, size_t n) override {
     std::memset(buf, '[', n);

@@ -35,7 +35,7 @@ std::string code(const Error& e) {
 std::shared_ptr<SerializerJSON> writer() { return FactoryJSONImpl{}.GetSerializerJSON(); }
 
 // Keeps every write apart, and can refuse them.
-class recordingWriter final : public model::Writer {
+class recordingWriter final : public utils::Writer {
  public:
   Error Write(std::string_view data) override {
     writes.emplace_back(data);

@@ -44,7 +44,7 @@ TEST(ConfigurationRoute, MissingFileIsAListenerErrorAndNothingIsWritten) {
   }
   ASSERT_NE(row, nullptr);
   plugin::protocol::Request r;
-  r.Body = std::make_shared<model::StringReader>(R"({"maxProcess": 2})");
+  r.Body = std::make_shared<utils::StringReader>(R"({"maxProcess": 2})");
   auto result = handlers.Handle(r, *row);
   ASSERT_NE(result.err, nullptr);
   EXPECT_EQ(result.response, nullptr);

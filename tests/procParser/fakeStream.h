@@ -6,11 +6,11 @@
 #include <limits>
 #include <string>
 
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::procParser {
 
-class chunkedStream final : public model::ReadCloser {
+class chunkedStream final : public utils::ReadCloser {
  public:
   chunkedStream(std::string text, size_t chunk, size_t failAt = std::numeric_limits<size_t>::max())
       : text_(std::move(text)), chunk_(chunk), failAt_(failAt) {}

@@ -23,7 +23,7 @@ std::string fixture(const std::string& name) {
 }
 
 Result<Data> parse(const Config& cfg, const std::string& text) {
-  model::StringReader stream(text);
+  utils::StringReader stream(text);
   return ParserFactoryImpl().GetParser()->Parse(cfg, stream);
 }
 
@@ -188,7 +188,7 @@ class failingReader final : public procReader {
 
 class failingReaderFactory final : public procReaderFactory {
  public:
-  std::unique_ptr<procReader> GetReader(const Config&, model::Reader&) const override {
+  std::unique_ptr<procReader> GetReader(const Config&, utils::Reader&) const override {
     return std::make_unique<failingReader>();
   }
 };
@@ -196,7 +196,7 @@ class failingReaderFactory final : public procReaderFactory {
 TEST(Parse, OtherReadErrorsAreReturnedInsteadOfData) {
   simpleParser p(ParserDependencies{std::make_shared<modeHandlerFactoryImpl>(),
                                     std::make_shared<failingReaderFactory>()});
-  model::StringReader unused("");
+  utils::StringReader unused("");
   auto d = p.Parse(Config{ModeTabular, false, 0, ""}, unused);
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error()->Error(), "disk on fire");

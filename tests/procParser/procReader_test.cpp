@@ -125,7 +125,7 @@ TEST(ReaderClose, ClosesACloseableStreamOnly) {
   EXPECT_EQ(reader.Close(), nullptr);
   EXPECT_EQ(stream.closes, 1);
 
-  struct plain final : model::Reader {
+  struct plain final : utils::Reader {
     Result<size_t> Read(char*, size_t) override { return size_t{0}; }
   } bare;
   procReaderScanner bareReader(bare);

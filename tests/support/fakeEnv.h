@@ -103,7 +103,7 @@ class FakeEnv : public env::Env {
             errors::New("cannot start \"" + name + "\": no such program in the search path")};
   }
 
-  Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
+  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path) override {
     std::string real;
     {
       std::lock_guard lock(mu_);
@@ -155,7 +155,7 @@ class FakeEnv : public env::Env {
   }
 
   // A file's text whose closing the fake counts.
-  class countedStream final : public model::ReadCloser {
+  class countedStream final : public utils::ReadCloser {
    public:
     countedStream(std::string text, std::shared_ptr<std::atomic<int>> closes)
         : text_(std::move(text)), closes_(std::move(closes)) {}
@@ -166,11 +166,11 @@ class FakeEnv : public env::Env {
     }
 
    private:
-    model::StringReader text_;
+    utils::StringReader text_;
     std::shared_ptr<std::atomic<int>> closes_;
   };
-  Result<std::unique_ptr<model::ReadCloser>> stream(std::string text) {
-    return std::unique_ptr<model::ReadCloser>(
+  Result<std::unique_ptr<utils::ReadCloser>> stream(std::string text) {
+    return std::unique_ptr<utils::ReadCloser>(
         std::make_unique<countedStream>(std::move(text), closes_));
   }
 

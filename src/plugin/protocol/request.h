@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "exception/error.h"
-#include "model/stream.h"
 #include "plugin/protocol/headers.h"
+#include "utils/stream.h"
 
 namespace kelvane::plugin::protocol {
 
@@ -35,7 +35,7 @@ struct Request {
   // The request target: path, plus "?" and the query when there is one.
   std::string Path;
   protocol::Headers Headers;            // names canonical ("X-Request-Id")
-  std::shared_ptr<model::Reader> Body;  // the framed body; empty when there is none
+  std::shared_ptr<utils::Reader> Body;  // the framed body; empty when there is none
   Parameters Params;
   // The registered route whose template matched; null when none did.
   const protocol::Route* Route = nullptr;

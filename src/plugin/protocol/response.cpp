@@ -8,7 +8,7 @@ namespace kelvane::plugin::protocol {
 
 namespace {
 // The old body only serves as a diagnostic, so whatever could be read before a failure is kept.
-std::string readWhatCanBeRead(model::Reader& r) {
+std::string readWhatCanBeRead(utils::Reader& r) {
   std::string out;
   char buf[4096];
   for (;;) {
@@ -29,7 +29,7 @@ void Response::SetError(ResponseStatus status, const Error& err) {
     text += "\nContent (Base64 Encoded):\n";
     text += util::Base64Encode(readWhatCanBeRead(*Body));
   }
-  Body = std::make_shared<model::StringReader>(std::move(text));
+  Body = std::make_shared<utils::StringReader>(std::move(text));
 }
 
 }  // namespace kelvane::plugin::protocol

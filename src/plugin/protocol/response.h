@@ -4,14 +4,14 @@
 #include <string>
 
 #include "exception/error.h"
-#include "model/stream.h"
 #include "plugin/protocol/headers.h"
+#include "utils/stream.h"
 
 namespace kelvane::plugin::protocol {
 
 struct Response {
   protocol::Headers Headers;
-  std::shared_ptr<model::Reader> Body;  // null when there is no body
+  std::shared_ptr<utils::Reader> Body;  // null when there is no body
   ResponseStatus Status = 0;
   std::string TransactionID;  // sent as "X-Request-Id"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "exception/error.h"
-#include "model/stream.h"
 #include "plugin/protocol/request.h"
 #include "plugin/protocol/response.h"
+#include "utils/stream.h"
 
 namespace kelvane::plugin::protocol {
 
@@ -19,7 +19,7 @@ class Server {
   virtual void RegisterRoutes(std::vector<std::shared_ptr<Route>> routes) = 0;
   virtual Error SendResponse(Response& r) = 0;
   // Replaces both streams.
-  virtual void SetReqRespStream(model::Reader& in, model::Writer& out) = 0;
+  virtual void SetReqRespStream(utils::Reader& in, utils::Writer& out) = 0;
 };
 
 }  // namespace kelvane::plugin::protocol

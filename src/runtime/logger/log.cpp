@@ -6,25 +6,47 @@
 #include "exception/stack.h"
 
 namespace kelvane::logger {
+namespace {
+
+struct caller {
+  const char* site = nullptr;  // the call site's file, when it is the caller named
+  std::string resolved;        // else the file named by the stack walk; empty: unknown
+  int line = 0;
+
+  std::string_view file() const { return site ? std::string_view(site) : resolved; }
+};
+
+// The caller `steps` levels out of the call site. Inlined into the emitting frame: frame 0 of the
+// stack walk is that frame, frame 1 the call site, each further frame one caller out.
+[[gnu::always_inline]] inline caller callerOf(const std::source_location& loc, int steps) {
+  caller c;
+  if (steps == 0) {
+    c.site = loc.file_name();
+    c.line = static_cast<int>(loc.line());
+    return c;
+  }
+  const exception::stack frames = exception::Capture(1 + static_cast<size_t>(steps), 1);
+  if (frames.empty()) return c;
+  // A return address points after the call; one byte back lies inside the calling line.
+  boost::stacktrace::frame f(static_cast<const char*>(frames.front()) - 1);
+  c.resolved = f.source_file();
+  c.line = static_cast<int>(f.source_line());
+  return c;
+}
+
+}  // namespace
 
 void Log::emit(const LogLevel& level, const std::source_location& loc, int depth,
-               std::string_view transaction, std::string_view message) {
-  const int steps = std::max(depth, 0) + std::max(callDepth(), 0);
-  if (steps == 0) {
-    writeLine(level, loc.file_name(), static_cast<int>(loc.line()), transaction, message);
-    return;
-  }
-  // Frame 0 is emit, frame 1 the call site, each further frame one caller out.
-  const exception::stack frames = exception::Capture(1 + static_cast<size_t>(steps), 1);
-  std::string file;
-  int line = 0;
-  if (!frames.empty()) {
-    // A return address points after the call; one byte back lies inside the calling line.
-    boost::stacktrace::frame f(static_cast<const char*>(frames.front()) - 1);
-    file = f.source_file();
-    line = static_cast<int>(f.source_line());
-  }
-  writeLine(level, file, line, transaction, message);
+               std::string_view transaction, const contextutil::Context* ctx,
+               std::string_view message) {
+  const caller c = callerOf(loc, std::max(depth, 0) + std::max(callDepth(), 0));
+  writeLine(level, c.file(), c.line, transaction, ctx, message);
+}
+
+void Log::emitEvent(const std::source_location& loc, const contextutil::Context& ctx,
+                    const logger::Event& event) {
+  const caller c = callerOf(loc, std::max(callDepth(), 0));
+  writeEvent(c.file(), c.line, ctx, event);
 }
 
 }  // namespace kelvane::logger

@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "exception/error.h"
-#include "model/stream.h"
 #include "runtime/logger/logLevel.h"
 #include "runtime/logger/writer.h"
 #include "runtime/util/format.h"
+#include "utils/stream.h"
+
+namespace kelvane::contextutil {
+class Context;
+}
 
 namespace kelvane::logger {
+
+struct Event;
 
 // A format text together with the place of the call that passed it, so that a line names its
 // caller without walking the stack.
@@ -39,16 +45,6 @@ class Option {
 };
 using Options = std::vector<std::shared_ptr<const Option>>;
 
-// The structured record form of a line, made by the JSON record layer. An instance without one
-// writes text lines whatever its format says.
-class RecordWriter {
- public:
-  virtual ~RecordWriter() = default;
-  virtual void WriteRecord(const LogLevel& level, std::string_view file, int line,
-                           std::string_view transaction, std::string_view message) = 0;
-  virtual kelvane::Error Sync() = 0;
-};
-
 // A logger. Each call first compares its level with the configured one and returns at once when
 // it is more verbose; only then is the message formatted and the line written, in one write.
 // The source a line names is the call site of the operation, or with a call depth d (the
@@ -60,65 +56,106 @@ class Log {
 
   template <class... A>
   [[gnu::always_inline]] void Trace(std::string_view transaction, Format format, const A&... args) {
-    logf(LogLevel::TRACE, 0, transaction, format, args...);
+    logf(LogLevel::TRACE, 0, transaction, nullptr, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void Debug(std::string_view transaction, Format format, const A&... args) {
-    logf(LogLevel::DEBUG, 0, transaction, format, args...);
+    logf(LogLevel::DEBUG, 0, transaction, nullptr, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void Info(std::string_view transaction, Format format, const A&... args) {
-    logf(LogLevel::INFO, 0, transaction, format, args...);
+    logf(LogLevel::INFO, 0, transaction, nullptr, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void Warn(std::string_view transaction, Format format, const A&... args) {
-    logf(LogLevel::WARN, 0, transaction, format, args...);
+    logf(LogLevel::WARN, 0, transaction, nullptr, format, args...);
   }
   // The message id, one blank and the format are joined into one format before it is filled, so
   // a verb inside the message id takes an argument too.
   template <class... A>
   [[gnu::always_inline]] void Error(std::string_view transaction, std::string_view messageID,
                                     Format format, const A&... args) {
-    logID(LogLevel::ERROR, 0, transaction, messageID, format, args...);
+    logID(LogLevel::ERROR, 0, transaction, nullptr, messageID, format, args...);
   }
   // Writes a FATAL line and returns; it does not end the process.
   template <class... A>
   [[gnu::always_inline]] void Fatal(std::string_view transaction, std::string_view messageID,
                                     Format format, const A&... args) {
-    logID(LogLevel::FATAL, 0, transaction, messageID, format, args...);
+    logID(LogLevel::FATAL, 0, transaction, nullptr, messageID, format, args...);
   }
 
   template <class... A>
   [[gnu::always_inline]] void TraceWithLevel(std::string_view transaction, int depth, Format format,
                                              const A&... args) {
-    logf(LogLevel::TRACE, depth, transaction, format, args...);
+    logf(LogLevel::TRACE, depth, transaction, nullptr, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void DebugWithLevel(std::string_view transaction, int depth, Format format,
                                              const A&... args) {
-    logf(LogLevel::DEBUG, depth, transaction, format, args...);
+    logf(LogLevel::DEBUG, depth, transaction, nullptr, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void InfoWithLevel(std::string_view transaction, int depth, Format format,
                                             const A&... args) {
-    logf(LogLevel::INFO, depth, transaction, format, args...);
+    logf(LogLevel::INFO, depth, transaction, nullptr, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void WarnWithLevel(std::string_view transaction, int depth, Format format,
                                             const A&... args) {
-    logf(LogLevel::WARN, depth, transaction, format, args...);
+    logf(LogLevel::WARN, depth, transaction, nullptr, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void ErrorWithLevel(std::string_view transaction, int depth,
                                              std::string_view messageID, Format format,
                                              const A&... args) {
-    logID(LogLevel::ERROR, depth, transaction, messageID, format, args...);
+    logID(LogLevel::ERROR, depth, transaction, nullptr, messageID, format, args...);
   }
   template <class... A>
   [[gnu::always_inline]] void FatalWithLevel(std::string_view transaction, int depth,
                                              std::string_view messageID, Format format,
                                              const A&... args) {
-    logID(LogLevel::FATAL, depth, transaction, messageID, format, args...);
+    logID(LogLevel::FATAL, depth, transaction, nullptr, messageID, format, args...);
+  }
+
+  // The context operations name the request through ctx instead of a transaction string: their
+  // text lines have an empty transaction field, their JSON lines take the resource from ctx.
+  template <class... A>
+  [[gnu::always_inline]] void TraceC(const contextutil::Context& ctx, Format format,
+                                     const A&... args) {
+    logf(LogLevel::TRACE, 0, {}, &ctx, format, args...);
+  }
+  template <class... A>
+  [[gnu::always_inline]] void DebugC(const contextutil::Context& ctx, Format format,
+                                     const A&... args) {
+    logf(LogLevel::DEBUG, 0, {}, &ctx, format, args...);
+  }
+  template <class... A>
+  [[gnu::always_inline]] void InfoC(const contextutil::Context& ctx, Format format,
+                                    const A&... args) {
+    logf(LogLevel::INFO, 0, {}, &ctx, format, args...);
+  }
+  template <class... A>
+  [[gnu::always_inline]] void WarnC(const contextutil::Context& ctx, Format format,
+                                    const A&... args) {
+    logf(LogLevel::WARN, 0, {}, &ctx, format, args...);
+  }
+  template <class... A>
+  [[gnu::always_inline]] void ErrorC(const contextutil::Context& ctx, std::string_view messageID,
+                                     Format format, const A&... args) {
+    logID(LogLevel::ERROR, 0, {}, &ctx, messageID, format, args...);
+  }
+  template <class... A>
+  [[gnu::always_inline]] void FatalC(const contextutil::Context& ctx, std::string_view messageID,
+                                     Format format, const A&... args) {
+    logID(LogLevel::FATAL, 0, {}, &ctx, messageID, format, args...);
+  }
+
+  // Writes a caller-built event whatever the configured level. A text line carries the event and
+  // the resource of ctx as standard JSON, under the event's own level; a JSON line carries the
+  // event stamped with the current time, and passes the record writer's threshold at info.
+  [[gnu::always_inline]] void LogEvent(const contextutil::Context& ctx, const logger::Event& event,
+                                       std::source_location loc = std::source_location::current()) {
+    emitEvent(loc, ctx, event);
   }
 
   // Whether a call at `level` would write a line.
@@ -130,7 +167,7 @@ class Log {
   // The current output of text lines.
   virtual std::shared_ptr<WriteCloser> GetWriter() const = 0;
   // Closes the current output and sends text lines to w from now on (w is never closed).
-  virtual void SetWriter(std::shared_ptr<model::Writer> w) = 0;
+  virtual void SetWriter(std::shared_ptr<utils::Writer> w) = 0;
   // Flushes the record writer; text lines are not buffered.
   virtual kelvane::Error Sync() = 0;
   // A new instance with the same output and settings, changed by each option in turn; it is not
@@ -140,9 +177,12 @@ class Log {
  protected:
   Log() = default;
   // Writes one accepted line. `file` is the full source path of the named caller, empty when the
-  // caller is unknown.
+  // caller is unknown. ctx is the context of a context operation, null for the others.
   virtual void writeLine(const LogLevel& level, std::string_view file, int line,
-                         std::string_view transaction, std::string_view message) = 0;
+                         std::string_view transaction, const contextutil::Context* ctx,
+                         std::string_view message) = 0;
+  virtual void writeEvent(std::string_view file, int line, const contextutil::Context& ctx,
+                          const logger::Event& event) = 0;
   // Order of the most verbose level written.
   void setThreshold(int order) { threshold_.store(order, std::memory_order_relaxed); }
   void setCallDepth(int depth) { callDepth_.store(depth, std::memory_order_relaxed); }
@@ -152,23 +192,27 @@ class Log {
  private:
   template <class... A>
   [[gnu::always_inline]] void logf(const LogLevel& level, int depth, std::string_view transaction,
-                                   const Format& format, const A&... args) {
+                                   const contextutil::Context* ctx, const Format& format,
+                                   const A&... args) {
     if (!IsEnabled(level)) return;
-    emit(level, format.loc, depth, transaction, util::Sprintf(format.text, args...));
+    emit(level, format.loc, depth, transaction, ctx, util::Sprintf(format.text, args...));
   }
   template <class... A>
   [[gnu::always_inline]] void logID(const LogLevel& level, int depth, std::string_view transaction,
-                                    std::string_view messageID, const Format& format,
-                                    const A&... args) {
+                                    const contextutil::Context* ctx, std::string_view messageID,
+                                    const Format& format, const A&... args) {
     if (!IsEnabled(level)) return;
     std::string joined;
     joined.reserve(messageID.size() + 1 + format.text.size());
     joined.append(messageID).append(" ").append(format.text);
-    emit(level, format.loc, depth, transaction, util::Sprintf(joined, args...));
+    emit(level, format.loc, depth, transaction, ctx, util::Sprintf(joined, args...));
   }
-  // Names the source of the line and writes it. Never inlined: the stack walk counts from here.
+  // Name the source of the line and write it. Never inlined: the stack walk counts from here.
   [[gnu::noinline]] void emit(const LogLevel& level, const std::source_location& loc, int depth,
-                              std::string_view transaction, std::string_view message);
+                              std::string_view transaction, const contextutil::Context* ctx,
+                              std::string_view message);
+  [[gnu::noinline]] void emitEvent(const std::source_location& loc, const contextutil::Context& ctx,
+                                   const logger::Event& event);
 
   std::atomic<int> threshold_{40};
   std::atomic<int> callDepth_{0};

@@ -14,7 +14,7 @@ inline constexpr std::string_view kDiscardLogger = "Discard-Logger";
 
 struct CreateResult {
   Log* log;
-  Error err;
+  kelvane::Error err;
 };
 
 // Registers a new instance under c.Name (empty: the process name). When the name is taken, the

@@ -1,26 +1,36 @@
 #include "runtime/logger/loggerImpl.h"
 
+#include "json/encode.h"
+#include "runtime/logger/jsonLine.h"
 #include "runtime/logger/textLine.h"
 #include "runtime/util/args.h"
 #include "runtime/util/hostname.h"
 
 namespace kelvane::logger {
 namespace {
+
 constexpr int64_t kMegabyte = 1024 * 1024;
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace
 
 loggerImpl::loggerImpl(std::unique_ptr<Config> config) : config_(std::move(config)) {
-  line_.store(std::make_shared<const lineState>(
-      lineState{std::make_shared<nopCloser>(Discard()), config_->ServiceName, false}));
+  lineState idle;
+  idle.writer = std::make_shared<nopCloser>(Discard());
+  line_.store(std::make_shared<const lineState>(std::move(idle)));
 }
 
 loggerImpl::loggerImpl(const loggerImpl& other) : Log() {
   std::lock_guard lock(other.mu_);
   config_ = std::make_unique<Config>(*other.config_);
-  hostName_ = other.hostName_;
   host_ = other.host_;
-  service_ = other.service_;
-  records_ = other.records_;
+  data_ = other.data_;
+  ctx_ = other.ctx_;
   clock_ = other.clock_;
   line_.store(other.line_.load());
   setThreshold(other.threshold());
@@ -30,45 +40,39 @@ loggerImpl::loggerImpl(const loggerImpl& other) : Log() {
 void loggerImpl::Start() {
   std::lock_guard lock(mu_);
   if (config_->Filler.empty()) config_->Filler.push_back('-');
-  hostName_ = util::Hostname(config_->Filler);
-  host_.Name = hostName_;
-  setOutputLocked();
-  applySettingsLocked();
+  host_.Name = util::Hostname(config_->Filler);
+  configureLocked();
 }
 
 void loggerImpl::Reconfigure(std::unique_ptr<Config> config) {
   std::lock_guard lock(mu_);
   config_ = std::move(config);
-  setOutputLocked();
-  applySettingsLocked();
+  configureLocked();
 }
 
-void loggerImpl::applySettingsLocked() {
+void loggerImpl::configureLocked() {
+  std::shared_ptr<WriteCloser> out = openOutputLocked();
   Config& c = *config_;
   if (c.ServiceName.empty()) c.ServiceName = util::ProcessName();
-  service_ = Service{c.ServiceName, c.ServiceVersion, c.ServiceOwner,      c.BuildNumber,
-                     c.CommitSHA,   c.BuildVersion,   c.CurrentEnvironment};
-  if (!c.Destination.IsValid()) c.Destination = Destination::FILE;
+  Service service{c.ServiceName, c.ServiceVersion, c.ServiceOwner,      c.BuildNumber,
+                  c.CommitSHA,   c.BuildVersion,   c.CurrentEnvironment};
+  // A record writer that cannot be built leaves the JSON lines unwritten; the instance still
+  // works, as the text form never needs it.
+  auto records = NewRecordWriter(c.Destination, c.LogLevel, out);
   setThreshold(c.LogLevel.IsSet() ? c.LogLevel.order : LogLevel::INFO.order);
   setCallDepth(c.RelativeCallDepth);
-  publishLocked(line_.load()->writer);
-}
-
-void loggerImpl::publishLocked(std::shared_ptr<WriteCloser> writer) {
   line_.store(std::make_shared<const lineState>(
-      lineState{std::move(writer), config_->ServiceName, config_->LogFormat == kFormatJSON}));
+      lineState{std::move(out), std::move(service), c.LogFormat == kFormatJSON,
+                records ? std::move(*records) : nullptr}));
 }
 
-void loggerImpl::setOutputLocked() {
+std::shared_ptr<WriteCloser> loggerImpl::openOutputLocked() {
   line_.load()->writer->Close();
   Config& c = *config_;
   if (!c.Destination.IsValid()) c.Destination = Destination::FILE;
-  std::shared_ptr<WriteCloser> out;
-  if (c.Destination == Destination::STDOUT) {
-    out = std::make_shared<nopCloser>(Stdout());
-  } else if (c.Destination == Destination::STDERR) {
-    out = std::make_shared<nopCloser>(Stderr());
-  } else if (c.Destination == Destination::FILE) {
+  if (c.Destination == Destination::STDOUT) return std::make_shared<nopCloser>(Stdout());
+  if (c.Destination == Destination::STDERR) return std::make_shared<nopCloser>(Stderr());
+  if (c.Destination == Destination::FILE) {
     if (c.MaxSize < 1) c.MaxSize = 20;
     if (c.MaxBackups < 1) c.MaxBackups = 5;
     if (c.MaxAge < 1) c.MaxAge = 30;
@@ -78,11 +82,9 @@ void loggerImpl::setOutputLocked() {
     s.maxBackups = c.MaxBackups;
     s.maxAgeDays = c.MaxAge;
     s.compress = true;
-    out = std::make_shared<RotatingFile>(std::move(s));
-  } else {
-    out = std::make_shared<nopCloser>(Discard());
+    return std::make_shared<RotatingFile>(std::move(s));
   }
-  publishLocked(std::move(out));
+  return std::make_shared<nopCloser>(Discard());
 }
 
 LogLevel loggerImpl::Level() const {
@@ -92,13 +94,16 @@ LogLevel loggerImpl::Level() const {
 
 std::shared_ptr<WriteCloser> loggerImpl::GetWriter() const { return line_.load()->writer; }
 
-void loggerImpl::SetWriter(std::shared_ptr<model::Writer> w) {
+void loggerImpl::SetWriter(std::shared_ptr<utils::Writer> w) {
   std::lock_guard lock(mu_);
-  line_.load()->writer->Close();
-  publishLocked(std::make_shared<nopCloser>(std::move(w)));
+  lineState state = *line_.load();
+  state.writer->Close();
+  state.writer = std::make_shared<nopCloser>(std::move(w));
+  line_.store(std::make_shared<const lineState>(std::move(state)));
 }
 
-kelvane::Error loggerImpl::Sync() { return records_ ? records_->Sync() : nullptr; }
+// Every line reaches its output in one unbuffered write, so there is nothing to flush.
+kelvane::Error loggerImpl::Sync() { return nullptr; }
 
 std::unique_ptr<Log> loggerImpl::With(const Options& options) const {
   std::unique_ptr<loggerImpl> copy(new loggerImpl(*this));
@@ -113,17 +118,49 @@ Config loggerImpl::GetConfig() const {
   return *config_;
 }
 
+void loggerImpl::writeText(const lineState& state, std::string_view file, int line,
+                           std::string_view transaction, std::string_view level,
+                           std::string_view message) {
+  std::string text;
+  AppendTextLine(text, now(), host_.Name, state.service.Name, transaction, file, line, level,
+                 message);
+  state.writer->Write(text);
+}
+
 void loggerImpl::writeLine(const LogLevel& level, std::string_view file, int line,
-                           std::string_view transaction, std::string_view message) {
+                           std::string_view transaction, const contextutil::Context* ctx,
+                           std::string_view message) {
   const std::shared_ptr<const lineState> state = line_.load();
-  if (state->json && records_) {
-    records_->WriteRecord(level, file, line, transaction, message);
+  if (!state->json) {
+    writeText(*state, file, line, transaction, level.name, message);
     return;
   }
-  std::string text;
-  AppendTextLine(text, clock_ ? clock_() : json::Time::NowUTC(), hostName_, state->service,
-                 transaction, file, line, level.name, message);
-  state->writer->Write(text);
+  const json::Time t = now();
+  if (!state->records || !state->records->Admit(ToRecordLevel(level), t)) return;
+  Event event;
+  event.Date = t;
+  event.LogLevel = trimBlanks(level.name);
+  event.Message = message;
+  if (data_) event.Data.insert(*data_);
+  const Resource resource = ResourceFor(ctx ? *ctx : ctx_, transaction);
+  state->records->Write(JSONLine(file, line, event, host_, state->service, resource));
+}
+
+void loggerImpl::writeEvent(std::string_view file, int line, const contextutil::Context& ctx,
+                            const logger::Event& event) {
+  const std::shared_ptr<const lineState> state = line_.load();
+  if (!state->json) {
+    const LogContent content{event, ResourceFor(ctx, {})};
+    auto text = json::MarshalCompact(content);
+    writeText(*state, file, line, {}, event.LogLevel, text ? *text : util::Sprintf("%+v", content));
+    return;
+  }
+  const json::Time t = now();
+  if (!state->records || !state->records->Admit(RecordLevel::Info, t)) return;
+  Event stamped = event;
+  stamped.Date = t;
+  stamped.LogLevel = trimBlanks(event.LogLevel);
+  state->records->Write(JSONLine(file, line, stamped, host_, state->service, ResourceFor(ctx, {})));
 }
 
 }  // namespace kelvane::logger

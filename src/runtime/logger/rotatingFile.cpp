@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "runtime/util/format.h"
+#include "exception/osError.h"
 
 namespace kelvane::logger {
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ namespace {
 constexpr size_t kStampLen = 23;  // YYYY-MM-DDThh-mm-ss.mmm
 
 kelvane::Error sysError(std::string_view op, const std::string& path) {
-  return errors::New(util::Sprintf("%s %s: %s", op, path, std::strerror(errno)));
+  return errors::OSError(op, path, errno);
 }
 
 int64_t unixMillis(const json::Time& t) { return t.unixSeconds * 1000 + t.nanos / 1000000; }

@@ -5,20 +5,14 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/util/format.h"
+#include "exception/osError.h"
+#include "utils/writeAll.h"
 
 namespace kelvane::logger {
 
 kelvane::Error WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errors::New(util::Sprintf("write: %s", std::strerror(errno)));
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return nullptr;
+  int err = utils::WriteAll(fd, data);
+  return err == 0 ? nullptr : errors::New("write: " + errors::OSErrorText(err));
 }
 
 kelvane::Error FdWriter::Write(std::string_view data) {
@@ -27,18 +21,18 @@ kelvane::Error FdWriter::Write(std::string_view data) {
 }
 
 // Leaked on purpose: a line logged while statics are destroyed must still find its output.
-const std::shared_ptr<model::Writer>& Stdout() {
-  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<FdWriter>(STDOUT_FILENO));
+const std::shared_ptr<utils::Writer>& Stdout() {
+  static auto* w = new std::shared_ptr<utils::Writer>(std::make_shared<FdWriter>(STDOUT_FILENO));
   return *w;
 }
 
-const std::shared_ptr<model::Writer>& Stderr() {
-  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<FdWriter>(STDERR_FILENO));
+const std::shared_ptr<utils::Writer>& Stderr() {
+  static auto* w = new std::shared_ptr<utils::Writer>(std::make_shared<FdWriter>(STDERR_FILENO));
   return *w;
 }
 
-const std::shared_ptr<model::Writer>& Discard() {
-  static auto* w = new std::shared_ptr<model::Writer>(std::make_shared<discardWriter>());
+const std::shared_ptr<utils::Writer>& Discard() {
+  static auto* w = new std::shared_ptr<utils::Writer>(std::make_shared<discardWriter>());
   return *w;
 }
 

@@ -5,8 +5,8 @@
 
 #include <tuple>
 
-#include "model/stream.h"
 #include "support/fakeEnv.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal {
 namespace {
@@ -18,7 +18,7 @@ using ::testing::UnorderedElementsAre;
 
 // How the collector parses both commands' output.
 procParser::Data parse(const std::string& text) {
-  model::StringReader in(text);
+  utils::StringReader in(text);
   auto data = procParser::ParserFactoryImpl().GetParser()->Parse(
       {procParser::ModeKeyValue, false, 0, ""}, in);
   EXPECT_TRUE(data);

@@ -155,7 +155,7 @@ TEST_P(SharesOverTheWindow, AreExactTruncatedAndWritable) {
       EXPECT_TRUE(std::isfinite(v) && v >= 0 && v <= 100) << core.Name << " " << v;
     }
   }
-  model::StringWriter out;
+  utils::StringWriter out;
   EXPECT_EQ(json::Serialize(out, *r), nullptr);
   EXPECT_THAT(out.text, ::testing::HasSubstr("\"percentIdleTime\""));
 }

@@ -15,11 +15,11 @@ using ::testing::Return;
 
 class mockParser : public procParser::Parser {
  public:
-  MOCK_METHOD(Result<Data>, Parse, (const Config&, model::Reader&), (override));
+  MOCK_METHOD(Result<Data>, Parse, (const Config&, utils::Reader&), (override));
 };
 
 // Counts how often the streams it hands out are closed.
-class closeCounter final : public model::ReadCloser {
+class closeCounter final : public utils::ReadCloser {
  public:
   closeCounter(std::string text, int* closes) : text_(std::move(text)), closes_(closes) {}
   Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
@@ -29,18 +29,18 @@ class closeCounter final : public model::ReadCloser {
   }
 
  private:
-  model::StringReader text_;
+  utils::StringReader text_;
   int* closes_;
 };
 
 // The one fake, with files whose closing the test can count.
 class countingEnv final : public testing::FakeEnv {
  public:
-  Result<std::unique_ptr<model::ReadCloser>> GetFileReader(const std::string& path) override {
+  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path) override {
     auto file = FakeEnv::GetFileReader(path);
     if (!file) return file;
-    auto text = model::ReadAll(**file);
-    return std::unique_ptr<model::ReadCloser>(std::make_unique<closeCounter>(*text, &closes));
+    auto text = utils::ReadAll(**file);
+    return std::unique_ptr<utils::ReadCloser>(std::make_unique<closeCounter>(*text, &closes));
   }
   int closes = 0;
 };
@@ -65,7 +65,7 @@ TEST(GetFileData, ParsesWithTheGivenConfigAndClosesOnce) {
   mockParser p;
   Data want;
   want.Map["k"] = procParser::Line{{"k", "1"}};
-  EXPECT_CALL(p, Parse(_, _)).WillOnce([&](const Config& c, model::Reader&) -> Result<Data> {
+  EXPECT_CALL(p, Parse(_, _)).WillOnce([&](const Config& c, utils::Reader&) -> Result<Data> {
     EXPECT_EQ(c.ParserMode, procParser::ModeTabular);
     EXPECT_EQ(c.KeyField, 3);
     EXPECT_EQ(f.env->closes, 0) << "closed before parsing";
@@ -85,7 +85,7 @@ TEST(GetFileData, ParseErrorOrFaultIsReturnedAfterClosing) {
   EXPECT_CALL(p, Parse(_, _))
       .WillOnce(Return(Fail(parseErr)))
       .WillOnce(
-          [](const Config&, model::Reader&) -> Result<Data> { throw std::out_of_range("fault"); });
+          [](const Config&, utils::Reader&) -> Result<Data> { throw std::out_of_range("fault"); });
   auto d = DalUtil::GetFileData(f, p, Config{}, "/proc/stat");
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error(), parseErr);

@@ -10,7 +10,7 @@ namespace kelvane::plugin::protocol {
 namespace {
 
 std::string bodyOf(Response& r) {
-  auto all = model::ReadAll(*r.Body);
+  auto all = utils::ReadAll(*r.Body);
   EXPECT_TRUE(all);
   return all ? *all : std::string();
 }
@@ -54,7 +54,7 @@ TEST(SetError, OldBodyFollowsInBase64WithoutFinalLineFeed) {
   };
   for (const auto& c : cases) {
     Response r;
-    r.Body = std::make_shared<model::StringReader>(c.oldBody);
+    r.Body = std::make_shared<utils::StringReader>(c.oldBody);
     r.SetError(500, errors::New("boom"));
     EXPECT_EQ(bodyOf(r), "boom" + c.tail);
   }
@@ -63,7 +63,7 @@ TEST(SetError, OldBodyFollowsInBase64WithoutFinalLineFeed) {
 TEST(SetError, ExceptionUsesCodeInHeaderAndDetailedTextInBody) {
   Error err = exception::New("ErrPluginMsgListener", errors::New("end of stream"));
   Response r;
-  r.Body = std::make_shared<model::StringReader>("hi");
+  r.Body = std::make_shared<utils::StringReader>("hi");
   r.SetError(500, err);
   EXPECT_EQ(r.Headers.GetKeyValue("Kavrin-Plugin-Error-Code"), "ErrPluginMsgListener");
   std::string body = bodyOf(r);

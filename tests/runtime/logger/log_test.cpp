@@ -249,7 +249,7 @@ TEST(Log, SetWriterRedirectsLines) {
   c.Name = "setwriter";
   auto cap = capture(c);
   cap.log->Info("t", "to first");
-  auto second = std::make_shared<model::StringWriter>();
+  auto second = std::make_shared<utils::StringWriter>();
   cap.log->SetWriter(second);
   cap.log->Info("t", "to second");
   ASSERT_EQ(lines(cap.out->text).size(), 1u);
@@ -279,7 +279,7 @@ TEST(Log, WithSharesOutputAndSettingsButIsNotRegistered) {
   ASSERT_EQ(lines(cap.out->text).size(), 1u);
   EXPECT_EQ(&GetViaName("with"), cap.log);
   // The copy's settings are its own.
-  derived->SetWriter(std::make_shared<model::StringWriter>());
+  derived->SetWriter(std::make_shared<utils::StringWriter>());
   cap.log->Warn("t", "original still writes here");
   EXPECT_EQ(lines(cap.out->text).size(), 2u);
 }

@@ -119,7 +119,7 @@ TEST(Registry, UpdateChangesTheInstanceInPlace) {
   EXPECT_EQ(now.Filler, "");
 
   // The new service name reaches the lines at once.
-  auto sink = std::make_shared<model::StringWriter>();
+  auto sink = std::make_shared<utils::StringWriter>();
   held->SetWriter(sink);
   u.ServiceName = "after";
   u.Destination = Destination::DISCARD;
@@ -160,7 +160,7 @@ TEST(Registry, InvalidDestinationBecomesFileWithDefaults) {
 }
 
 TEST(Registry, OtherDestinations) {
-  const std::pair<Destination, const std::shared_ptr<model::Writer>*> cases[] = {
+  const std::pair<Destination, const std::shared_ptr<utils::Writer>*> cases[] = {
       {Destination::STDOUT, &Stdout()},
       {Destination::STDERR, &Stderr()},
       {Destination::DISCARD, &Discard()},

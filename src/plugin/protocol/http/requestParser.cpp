@@ -15,7 +15,7 @@ constexpr size_t readSize = 4096;
 Error parserError(const beast::error_code& ec) { return errors::New(ec.message()); }
 }  // namespace
 
-Result<rawRequest> readRequest(model::Reader& in) {
+Result<rawRequest> readRequest(utils::Reader& in) {
   bhttp::request_parser<bhttp::string_body> parser;
   parser.header_limit(static_cast<std::uint32_t>(maxHeaderBytes));
   parser.body_limit(maxBodyBytes);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exception/error.h"
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::plugin::protocol::http {
 
@@ -25,6 +25,6 @@ struct rawRequest {
 
 // Reads exactly as far as the message needs (plus what one read returns beyond it), so a writer
 // that keeps the stream open after its request does not hold the answer back.
-Result<rawRequest> readRequest(model::Reader& in);
+Result<rawRequest> readRequest(utils::Reader& in);
 
 }  // namespace kelvane::plugin::protocol::http

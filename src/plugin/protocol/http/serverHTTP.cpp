@@ -119,7 +119,7 @@ Result<std::shared_ptr<Request>> serverHTTP::ReceiveRequest() {
   for (auto& [name, value] : raw->fields)
     fields[canonicalHeaderKey(name)].push_back(std::move(value));
   for (auto& [name, values] : fields) req->Headers.SetKeyValues(name, std::move(values));
-  req->Body = std::make_shared<model::StringReader>(std::move(raw->body));
+  req->Body = std::make_shared<utils::StringReader>(std::move(raw->body));
 
   if (muxRouter && target->path) {
     if (auto m = muxRouter->Find(*target->path)) {
@@ -143,7 +143,7 @@ Error serverHTTP::SendResponse(Response& r) {
   headers.SetKeyValue("X-Request-Id", r.TransactionID);
   std::string body;
   if (r.Body) {
-    auto all = model::ReadAll(*r.Body);
+    auto all = utils::ReadAll(*r.Body);
     if (!all) return all.error();
     body = std::move(*all);
   }
@@ -168,7 +168,7 @@ Error serverHTTP::SendResponse(Response& r) {
   return resStream->Write(msg);
 }
 
-void serverHTTP::SetReqRespStream(model::Reader& in, model::Writer& out) {
+void serverHTTP::SetReqRespStream(utils::Reader& in, utils::Writer& out) {
   reqStream = &in;
   resStream = &out;
 }

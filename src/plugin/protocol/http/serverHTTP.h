@@ -12,18 +12,18 @@ namespace kelvane::plugin::protocol::http {
 
 class serverHTTP final : public Server {
  public:
-  serverHTTP(model::Reader& in, model::Writer& out) : reqStream(&in), resStream(&out) {}
+  serverHTTP(utils::Reader& in, utils::Writer& out) : reqStream(&in), resStream(&out) {}
 
   Result<std::shared_ptr<Request>> ReceiveRequest() override;
   void RegisterRoutes(std::vector<std::shared_ptr<Route>> routes) override;
   // Writes the status line, "Connection: close", the headers sorted by name and the body, in
   // one write; the end of the stream ends the body, so no length is sent.
   Error SendResponse(Response& r) override;
-  void SetReqRespStream(model::Reader& in, model::Writer& out) override;
+  void SetReqRespStream(utils::Reader& in, utils::Writer& out) override;
 
  private:
-  model::Reader* reqStream;
-  model::Writer* resStream;
+  utils::Reader* reqStream;
+  utils::Writer* resStream;
   std::map<size_t, std::shared_ptr<Route>> routeMap;  // router entry -> route
   std::optional<Router> muxRouter;                    // none until routes are registered
 };

@@ -4,7 +4,7 @@
 
 namespace kelvane::plugin::protocol::http {
 
-std::unique_ptr<Server> ServerHTTPFactory::GetServer(model::Reader& in, model::Writer& out) const {
+std::unique_ptr<Server> ServerHTTPFactory::GetServer(utils::Reader& in, utils::Writer& out) const {
   return std::make_unique<serverHTTP>(in, out);
 }
 

@@ -19,7 +19,7 @@ namespace {
 using Values = std::vector<std::string>;
 
 // Hands out a text at most step bytes per read, as a pipe may.
-class trickleReader final : public model::Reader {
+class trickleReader final : public utils::Reader {
  public:
   trickleReader(std::string text, size_t step) : text_(std::move(text)), step_(step) {}
   Result<size_t> Read(char* buf, size_t n) override {
@@ -38,7 +38,7 @@ class trickleReader final : public model::Reader {
 // A prefix followed by a unit repeated without end; counts what it handed out. Past `limit`
 // bytes it reports the end of the input, so that a reader which never stops fails the test at
 // once instead of filling the machine's memory.
-class endlessReader final : public model::Reader {
+class endlessReader final : public utils::Reader {
  public:
   endlessReader(std::string prefix, std::string unit, size_t limit)
       : prefix_(std::move(prefix)), unit_(std::move(unit)), limit_(limit) {}
@@ -58,12 +58,12 @@ class endlessReader final : public model::Reader {
   size_t limit_;
 };
 
-class failingReader final : public model::Reader {
+class failingReader final : public utils::Reader {
  public:
   Result<size_t> Read(char*, size_t) override { return Fail(errors::New("disk on fire")); }
 };
 
-class fdReader final : public model::Reader {
+class fdReader final : public utils::Reader {
  public:
   explicit fdReader(int fd) : fd_(fd) {}
   Result<size_t> Read(char* buf, size_t n) override {
@@ -78,7 +78,7 @@ class fdReader final : public model::Reader {
   int fd_;
 };
 
-class recordingWriter final : public model::Writer {
+class recordingWriter final : public utils::Writer {
  public:
   Error Write(std::string_view data) override {
     writes.emplace_back(data);
@@ -88,13 +88,13 @@ class recordingWriter final : public model::Writer {
 };
 
 std::string bodyOf(const Request& r) {
-  auto all = model::ReadAll(*r.Body);
+  auto all = utils::ReadAll(*r.Body);
   EXPECT_TRUE(all);
   return all ? *all : std::string();
 }
 
-Result<std::shared_ptr<Request>> receive(model::Reader& in) {
-  model::StringWriter out;
+Result<std::shared_ptr<Request>> receive(utils::Reader& in) {
+  utils::StringWriter out;
   return ServerHTTPFactory{}.GetServer(in, out)->ReceiveRequest();
 }
 
@@ -189,7 +189,7 @@ TEST(ReceiveRequest, UnreadableInputIsAnError) {
       {"relative target", "GET performance/memory HTTP/1.1\r\n\r\n"},
   };
   for (const auto& c : cases) {
-    model::StringReader in(c.input);
+    utils::StringReader in(c.input);
     auto req = receive(in);
     ASSERT_FALSE(req) << c.name;
     ASSERT_NE(req.error(), nullptr) << c.name;
@@ -339,8 +339,8 @@ TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
                                                 route(""),
                                                 route("/x/{a}/{b}")};
   for (const auto& c : cases) {
-    model::StringReader in("GET " + c.target + " HTTP/1.1\r\n\r\n");
-    model::StringWriter out;
+    utils::StringReader in("GET " + c.target + " HTTP/1.1\r\n\r\n");
+    utils::StringWriter out;
     auto server = ServerHTTPFactory{}.GetServer(in, out);
     server->RegisterRoutes(routes);
     auto req = server->ReceiveRequest();
@@ -358,8 +358,8 @@ TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
 }
 
 TEST(ReceiveRequest, RoutesRegisteredInSeveralCallsKeepTheirOrder) {
-  model::StringReader in("GET /x/1 HTTP/1.1\r\n\r\n");
-  model::StringWriter out;
+  utils::StringReader in("GET /x/1 HTTP/1.1\r\n\r\n");
+  utils::StringWriter out;
   serverHTTP server(in, out);
   auto first = route("/x/{n}");
   auto second = route("/x/1");
@@ -371,11 +371,11 @@ TEST(ReceiveRequest, RoutesRegisteredInSeveralCallsKeepTheirOrder) {
 }
 
 TEST(SetReqRespStream, ReplacesBothStreams) {
-  model::StringReader unused("");
-  model::StringWriter unusedOut;
+  utils::StringReader unused("");
+  utils::StringWriter unusedOut;
   serverHTTP server(unused, unusedOut);
-  model::StringReader in("GET /other HTTP/1.1\r\n\r\n");
-  model::StringWriter out;
+  utils::StringReader in("GET /other HTTP/1.1\r\n\r\n");
+  utils::StringWriter out;
   server.SetReqRespStream(in, out);
   auto req = server.ReceiveRequest();
   ASSERT_TRUE(req);
@@ -388,7 +388,7 @@ TEST(SetReqRespStream, ReplacesBothStreams) {
 }
 
 std::string send(Response& r) {
-  model::StringReader in("");
+  utils::StringReader in("");
   recordingWriter out;
   auto server = ServerHTTPFactory{}.GetServer(in, out);
   Error err = server->SendResponse(r);
@@ -403,7 +403,7 @@ TEST(SendResponse, TwoByteBodyAnswer) {
   r.TransactionID = "T-1";
   r.Headers.SetKeyValue("X-Request-Id", "replaced");
   r.Headers.SetKeyValue("Content-Type", "text/json");
-  r.Body = std::make_shared<model::StringReader>("{}");
+  r.Body = std::make_shared<utils::StringReader>("{}");
   EXPECT_EQ(send(r),
             "HTTP/1.1 200 OK\r\n"
             "Connection: close\r\n"
@@ -467,7 +467,7 @@ TEST(SendResponse, BodyReadFailureWritesNothing) {
   Response r;
   r.Status = 200;
   r.Body = std::make_shared<failingReader>();
-  model::StringReader in("");
+  utils::StringReader in("");
   recordingWriter out;
   serverHTTP server(in, out);
   Error err = server.SendResponse(r);
@@ -477,10 +477,10 @@ TEST(SendResponse, BodyReadFailureWritesNothing) {
 }
 
 TEST(SendResponse, WriteErrorIsReturned) {
-  struct brokenWriter final : model::Writer {
+  struct brokenWriter final : utils::Writer {
     Error Write(std::string_view) override { return errors::New("broken pipe"); }
   } out;
-  model::StringReader in("");
+  utils::StringReader in("");
   serverHTTP server(in, out);
   Response r;
   r.Status = 200;

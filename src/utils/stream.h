@@ -8,7 +8,7 @@
 
 #include "exception/error.h"
 
-namespace kelvane::model {
+namespace kelvane::utils {
 
 class Reader {
  public:
@@ -54,4 +54,4 @@ class StringWriter final : public Writer {
 // Reads a whole stream into a string.
 Result<std::string> ReadAll(Reader& r);
 
-}  // namespace kelvane::model
+}  // namespace kelvane::utils

@@ -1,9 +1,9 @@
-#include "model/stream.h"
+#include "utils/stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace kelvane::model {
+namespace kelvane::utils {
 
 Result<size_t> StringReader::Read(char* buf, size_t n) {
   size_t k = std::min(n, text_.size() - pos_);
@@ -23,4 +23,4 @@ Result<std::string> ReadAll(Reader& r) {
   }
 }
 
-}  // namespace kelvane::model
+}  // namespace kelvane::utils

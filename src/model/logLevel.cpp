@@ -1,9 +1,9 @@
-#include "runtime/logger/logLevel.h"
+#include "model/logLevel.h"
 
 #include <array>
 #include <cctype>
 
-namespace kelvane::logger {
+namespace kelvane::model {
 
 // Constant-initialised, so they are usable from any other static initialiser at no start-up cost.
 constinit const LogLevel LogLevel::OFF{0, "OFF   ", "\"OFF\""};
@@ -68,4 +68,4 @@ kelvane::Error Destination::UnmarshalJSON(std::string_view raw) {
   return nullptr;
 }
 
-}  // namespace kelvane::logger
+}  // namespace kelvane::model

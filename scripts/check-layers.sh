@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a higher layer. The layers, top to bottom, by
+# the folders under src/ they hold; the CMake libraries follow the same table.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+layer_of() {
+  case "$1" in
+    main/* | app/*) echo 8 ;;
+    msgl/* | plugin/*) echo 7 ;;
+    services/*) echo 6 ;;
+    dal/*) echo 5 ;;
+    env/* | procParser/* | pluginUtils/*) echo 4 ;;
+    runtime/* | contextutil/*) echo 3 ;;
+    model/*) echo 2 ;;
+    exception/* | json/* | utils/* | clar/*) echo 1 ;;
+    *) echo 0 ;;
+  esac
+}
+
+status=0
+while IFS= read -r file; do
+  own=$(layer_of "$file")
+  if [ "$own" = 0 ]; then
+    echo "check-layers: $file is in no layer" >&2
+    status=1
+    continue
+  fi
+  while IFS= read -r included; do
+    [ -e "$included" ] || continue # generated or system headers
+    theirs=$(layer_of "$included")
+    if [ "$theirs" -gt "$own" ]; then
+      echo "check-layers: $file includes $included, a higher layer" >&2
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
+exit $status

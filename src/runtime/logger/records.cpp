@@ -1,0 +1,22 @@
+#include "runtime/logger/records.h"
+
+#include "contextutil/context.h"
+
+namespace kelvane::logger {
+
+Resource ResourceFor(const contextutil::Context& ctx, std::string_view transaction) {
+  const contextutil::contextData& d = contextutil::GetData(ctx);
+  Resource r;
+  r.ClientID = d.ClientID;
+  r.PartnerID = d.PartnerID;
+  r.CorrelationID = d.TransactionID.empty() ? std::string(transaction) : d.TransactionID;
+  r.RequestID = d.RequestID;
+  r.UserID = d.UserID;
+  r.CompanyID = d.CompanyID;
+  r.SiteID = d.SiteID;
+  r.AgentID = d.AgentID;
+  r.EndpointID = d.EndpointID;
+  return r;
+}
+
+}  // namespace kelvane::logger
