@@ -2,7 +2,12 @@
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
 #
-#   bench/run.sh [memory] [network] [storage] [process]      (default: all four)
+#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid] [process]   (default: all)
+#
+# Routes that run tools are timed against running the same tools. Where this machine lacks what
+# such a route reads, both sides see fixture data instead: a `sensors` that prints a fixture
+# output when the real one is missing or finds no chip, and (as root, in a private mount
+# namespace) a fixture /proc/mdstat when the kernel has no software-RAID support.
 #
 # The process route runs once per count in PROCESS_COUNTS ("200 1000 3000") with that many extra
 # idle processes, started before and stopped after its rounds; its floor is bench/process_floor
@@ -69,6 +74,29 @@ build_target() {
   cmake --build "$root/build" --target "$target" >/dev/null || die "build failed"
 }
 
+routes=("$@")
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid process)
+for route in "${routes[@]}"; do
+  case "$route" in
+    memory | network | storage | sensors | softwareraid | process) ;;
+    *) die "unknown route $route" ;;
+  esac
+done
+wants() {
+  local r
+  for r in "${routes[@]}"; do [ "$r" = "$1" ] && return 0; done
+  return 1
+}
+
+# Without software-RAID support there is no /proc/mdstat to lay a fixture over: run the whole
+# benchmark again in a mount namespace of its own, where /proc is shadowed (see below).
+if wants softwareraid && [ ! -e /proc/mdstat ] && [ -z "${KELVANE_BENCH_NS:-}" ]; then
+  if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+    KELVANE_BENCH_NS=1 exec unshare -m --propagation private "$BASH" "${BASH_SOURCE[0]}" "${routes[@]}"
+  fi
+  echo "bench: no /proc/mdstat and no private mount namespace: softwareraid answers 204" >&2
+fi
+
 need_tools
 build_target morvath-kelvane "$bin"
 
@@ -89,7 +117,30 @@ stop_idle() {
 }
 
 work="$(mktemp -d)"
-trap 'stop_idle; rm -rf "$work"' EXIT
+trap 'stop_idle; umount -R -l "$work/proc" 2>/dev/null; rm -rf "$work"' EXIT
+fixtures="$root/tests/fixtures"
+stand_ins=()
+
+# /proc becomes a tmpfs of links into the real /proc (kept live under $work/proc: /proc/self
+# still leads to the reader itself) plus a fixture mdstat.
+if [ -n "${KELVANE_BENCH_NS:-}" ]; then
+  mkdir "$work/proc"
+  mount --rbind /proc "$work/proc" && mount -t tmpfs bench-proc /proc ||
+    die "cannot shadow /proc"
+  for entry in "$work/proc"/*; do ln -s "$entry" "/proc/${entry##*/}"; done
+  cp "$fixtures/mdstat-mirror-bitmap.txt" /proc/mdstat
+  stand_ins+=("/proc/mdstat: mdstat-mirror-bitmap.txt")
+fi
+
+# A stand-in tool prints its fixture through one exec of tail, about what a small tool costs.
+if wants sensors && ! sensors >/dev/null 2>&1; then
+  mkdir -p "$work/bin"
+  { echo '#!/usr/bin/tail -n+2'; cat "$fixtures/sensors-coretemp-nct6775-acpitz.txt"; } \
+    >"$work/bin/sensors"
+  chmod +x "$work/bin/sensors"
+  export PATH="$work/bin:$PATH"
+  stand_ins+=("sensors: sensors-coretemp-nct6775-acpitz.txt")
+fi
 
 q() { printf '%q' "$1"; }
 
@@ -134,6 +185,9 @@ floor_cmd() {
       done < <(lsblk -nl -o KNAME,MOUNTPOINT 2>/dev/null)
       body+="; lsblk -nl -o KNAME,FSTYPE; cat /proc/diskstats"
       ;;
+    sensors) body="sensors" ;;
+    # The shell reads the file itself; the tool the route must run is the up-time one-liner.
+    softwareraid) body="read -rd '' _ < /proc/mdstat; bash -c 'uptime -p'" ;;
     process) body="$(q "$floor_bin")" ;;
   esac
   # A df of an unmounted device node may fail; the floor's status is that of its last command.
@@ -192,12 +246,8 @@ compare() {
     | "\($all.plugin * 1000) \($all.floor * 1000) \($ratios | min) \($ratios | max)"' "${files[@]}"
 }
 
-
-routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage process)
-
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
-row() { printf '%-8s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
+row() { printf '%-12s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
 # Times one route against its floor and adds its row under the given label.
 measure() {
@@ -218,7 +268,7 @@ measure() {
 
 for route in "${routes[@]}"; do
   case "$route" in
-    memory | network | storage) measure "$route" "$route" ;;
+    memory | network | storage | sensors | softwareraid) measure "$route" "$route" ;;
     process)
       build_target process_floor "$floor_bin"
       for n in $process_counts; do
@@ -231,7 +281,6 @@ for route in "${routes[@]}"; do
         stop_idle
       done
       ;;
-    *) die "unknown route $route" ;;
   esac
 done
 
@@ -243,4 +292,5 @@ echo "$(basename "$bin"): median of $((rounds * runs)) runs per side" \
 row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
   "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"
+[ ${#stand_ins[@]} -eq 0 ] || printf 'fixture stand-in: %s\n' "${stand_ins[@]}"
 exit 0

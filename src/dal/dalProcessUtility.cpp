@@ -33,7 +33,7 @@ int64_t dalProcessUtility::privateBytesOf(std::string_view line) {
   return bytes;
 }
 
-int64_t dalProcessUtility::sumPrivateBytes(model::Reader& stream) {
+int64_t dalProcessUtility::sumPrivateBytes(utils::Reader& stream) {
   procParser::procReaderScanner lines(stream);
   int64_t sum = 0;
   for (auto line = lines.ReadLineView(); line; line = lines.ReadLineView()) {

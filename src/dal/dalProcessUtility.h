@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/stream.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal {
 
@@ -14,7 +14,7 @@ struct dalProcessUtility {
   // reads them; a read error ends them. A term that does not fit in 64 bits counts nothing.
   // The lines are summed as they are read: a process has hundreds of mappings, and a listing
   // reads thousands of processes.
-  static int64_t sumPrivateBytes(model::Reader& stream);
+  static int64_t sumPrivateBytes(utils::Reader& stream);
 
   // What one such line adds.
   static int64_t privateBytesOf(std::string_view line);

@@ -45,6 +45,7 @@ using PerformanceProcessorDalDependencies = CollectorDependencies;
 using PerformanceStorageDalDependencies = CollectorDependencies;
 using PerformanceNetworkDalDependencies = CollectorDependencies;
 using PerformanceProcessDalDependencies = CollectorDependencies;
+using SmartDataDalDependencies = CollectorDependencies;
 
 class PerfCounterCfgDalDependencies : public virtual JSONDependencies,
                                       public virtual env::FactoryEnv {};

@@ -68,7 +68,7 @@ class performanceProcessDal final : public model::PerformanceProcessDal {
 
   // smaps_rollup holds the same private totals as smaps summed over every mapping, and costs the
   // kernel a fraction of it; kernels without it still have smaps.
-  static Result<std::unique_ptr<model::ReadCloser>> openPrivateMemory(env::Env& env,
+  static Result<std::unique_ptr<utils::ReadCloser>> openPrivateMemory(env::Env& env,
                                                                       const std::string& id) {
     auto rollup = env.GetFileReader("/proc/" + id + "/smaps_rollup");
     if (rollup) return rollup;

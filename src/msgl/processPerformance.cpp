@@ -85,12 +85,9 @@ namespace {
 HandleResult notBuilt() { return HandleResult{nullptr, errors::New("route not built yet")}; }
 }  // namespace
 
-HandleResult ProcessPerformance::RebootData(Request&, const routeRow&) { return notBuilt(); }
-HandleResult ProcessPerformance::Sensors(Request&, const routeRow&) { return notBuilt(); }
 HandleResult ProcessPerformance::SmartRaid(Request&, const routeRow&) { return notBuilt(); }
 HandleResult ProcessPerformance::SmartRaidShortTest(Request&, const routeRow&) {
   return notBuilt();
 }
-HandleResult ProcessPerformance::SoftwareRaid(Request&, const routeRow&) { return notBuilt(); }
 
 }  // namespace kelvane::msgl

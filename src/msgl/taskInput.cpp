@@ -10,7 +10,7 @@ namespace kelvane::msgl {
 Result<model::WebhookScheduleTask> getTaskInput(const plugin::protocol::Request& r,
                                                 logger::Log& log) {
   if (!r.Body) return Fail(errors::New("get task input received request body as nil"));
-  auto body = model::ReadAll(*r.Body);
+  auto body = utils::ReadAll(*r.Body);
   if (!body) {
     log.Error(utils::Transaction(), "Unable to fetch Data",
               "getTaskInput failed as error occur while read request body : *%v", body.error());
@@ -31,7 +31,7 @@ Error transformTaskInput(std::string_view text, model::WebhookScheduleTask& targ
   }
   auto decoded = util::Base64Decode(text);
   if (!decoded) return decoded.error();
-  model::StringReader in(std::move(*decoded));
+  utils::StringReader in(std::move(*decoded));
   return json::Deserialize(&target, in);
 }
 

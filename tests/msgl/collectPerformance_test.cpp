@@ -16,7 +16,7 @@ namespace {
 using ::testing::HasSubstr;
 
 // Gatherings log from their own threads.
-class lockedWriter final : public model::Writer {
+class lockedWriter final : public utils::Writer {
  public:
   Error Write(std::string_view data) override {
     std::lock_guard lock(mu_);

@@ -62,7 +62,7 @@ TEST(TransformTaskInput, Table) {
   }
 }
 
-class failingReader final : public model::Reader {
+class failingReader final : public utils::Reader {
  public:
   Result<size_t> Read(char*, size_t) override { return Fail(errors::New("connection reset")); }
 };
@@ -106,7 +106,7 @@ TEST(GetTaskInput, UnreadableBodyIsLogged) {
 TEST(GetTaskInput, BadBodyIsLoggedOnce) {
   auto cap = errorLog();
   plugin::protocol::Request r;
-  r.Body = std::make_shared<model::StringReader>("  \n");
+  r.Body = std::make_shared<utils::StringReader>("  \n");
   auto task = getTaskInput(r, *cap.log);
   ASSERT_FALSE(task);
   EXPECT_EQ(count(cap.out->text,
@@ -121,7 +121,7 @@ TEST(GetTaskInput, BadBodyIsLoggedOnce) {
 TEST(GetTaskInput, DecodesTheWholeBody) {
   auto cap = errorLog();
   plugin::protocol::Request r;
-  r.Body = std::make_shared<model::StringReader>(Base64Encode(kFull));
+  r.Body = std::make_shared<utils::StringReader>(Base64Encode(kFull));
   auto task = getTaskInput(r, *cap.log);
   ASSERT_TRUE(task) << task.error()->Error();
   EXPECT_EQ(task->SubType, "processes");

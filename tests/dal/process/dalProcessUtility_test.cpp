@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/stream.h"
 #include "support/fakeEnv.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using kelvane::testing::Fixture;
 
 int64_t sum(const std::string& text) {
-  model::StringReader in(text);
+  utils::StringReader in(text);
   return dalProcessUtility::sumPrivateBytes(in);
 }
 

@@ -19,12 +19,12 @@ using ::testing::HasSubstr;
 const std::string kPsLine = "ps -eo pid,pcpu,nlwp,rss,vsize,command --sort -pcpu";
 
 // The collector logs through the process-wide logger: here at DEBUG into a string.
-std::shared_ptr<model::StringWriter> captureProcessLog() {
+std::shared_ptr<utils::StringWriter> captureProcessLog() {
   logger::Config c;
   c.LogLevel = logger::LogLevel::DEBUG;
   c.Destination = logger::Destination::DISCARD;
   logger::Update(c);
-  auto out = std::make_shared<model::StringWriter>();
+  auto out = std::make_shared<utils::StringWriter>();
   logger::Get().SetWriter(out);
   return out;
 }

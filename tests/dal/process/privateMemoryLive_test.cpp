@@ -15,11 +15,11 @@ namespace {
 std::optional<int64_t> privateSum(env::Env& env, const std::string& path) {
   auto file = env.GetFileReader(path);
   if (!file) return std::nullopt;
-  auto text = model::ReadAll(**file);
+  auto text = utils::ReadAll(**file);
   (void)(*file)->Close();
   // A kernel thread's files open but read nothing: nothing to compare.
   if (!text || text->empty()) return std::nullopt;
-  model::StringReader in(*text);
+  utils::StringReader in(*text);
   return dalProcessUtility::sumPrivateBytes(in);
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model/stream.h"
 #include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
+#include "utils/stream.h"
 
 namespace kelvane::dal {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using kelvane::testing::Fixture;
 
 procParser::Data parse(const std::string& text, int keyField = 0) {
-  model::StringReader in(text);
+  utils::StringReader in(text);
   auto data = procParser::ParserFactoryImpl{}.GetParser()->Parse(
       {procParser::ModeTabular, false, keyField, ""}, in);
   EXPECT_TRUE(data) << data.error()->Error();

@@ -1,0 +1,130 @@
+#include "dal/smartData/sensors/sensorsDataCatalog.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "dal/recordDefaults.h"
+#include "json/utf8.h"
+#include "procParser/splitLines.h"
+#include "utils/transaction.h"
+
+namespace kelvane::dal::sensors {
+namespace {
+
+bool containsUpper(std::string_view text, std::string_view word) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find(word) != std::string::npos;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The limits in parentheses; greedy, so one match runs from the first "(" to the last ")"
+// unless a "]" lies between. Matched byte by byte: a degree sign in a single-byte character set
+// must not stop the match.
+const RE2& rangePattern() {
+  static const RE2 re(R"(\(([^]]+)\))", RE2::Latin1);
+  return re;
+}
+
+std::string rangeOf(std::string_view value) {
+  re2::StringPiece text(value.data(), value.size()), match, only;
+  int found = 0;
+  for (size_t pos = 0;
+       found < 2 && rangePattern().Match(text, pos, text.size(), RE2::UNANCHORED, &match, 1);
+       pos = match.end() - text.begin()) {
+    only = match;
+    ++found;
+  }
+  return found == 1 ? removeReplacementCharacters({only.data(), only.size()}) : std::string();
+}
+
+// `sensors` marks a reading past its limits with ALARM; the receiving side knows the mark as
+// "ALARAM".
+std::string alarmOf(std::string_view value) {
+  bool alarm = value.find("ALARM") != std::string_view::npos ||
+               value.find("ALARAM") != std::string_view::npos;
+  return alarm ? "ALARAM" : "";
+}
+
+model::SensorInfoType readingOf(const SensorsEntry& e) {
+  std::string_view value = e.Value;
+  return {e.Key, removeReplacementCharacters(value.substr(0, value.find('('))), rangeOf(value),
+          alarmOf(value)};
+}
+
+}  // namespace
+
+std::string removeReplacementCharacters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t len = json::detail::utf8Length(text, i);
+    if (len == 0) {
+      ++i;
+      continue;
+    }
+    if (text.substr(i, len) != json::detail::kReplacement) out.append(text, i, len);
+    i += len;
+  }
+  return out;
+}
+
+chipData getChipData(const SensorsChip& chip, std::string name) {
+  chipData out{{}, std::move(name), {}};
+  for (const auto& e : chip.Entries) {
+    if (equalsIgnoringCase(e.Key, "ADAPTER")) {
+      out.adapter = e.Value;
+    } else if (containsUpper(e.Key, "TEMP") || containsUpper(e.Key, "CORE")) {
+      out.readings.push_back(readingOf(e));
+    }
+  }
+  return out;
+}
+
+Result<SensorsOutput> readSensorsOutput(env::Env& env) {
+  env::CommandOutput out = env.RunCommand("sensors", {});
+  if (out.Err) return Fail(errors::New("lm-sensors missing"));
+  return parseSensorsOutput(std::move(out.Stdout));
+}
+
+Result<std::shared_ptr<model::Sensors>> SensorsDataCatalog::GetData() {
+  auto output = readSensorsOutput(*deps.GetEnv());
+  if (!output || output->Chips.empty()) {
+    Error cause = output ? nullptr : output.error();
+    log.Warn(utils::Transaction(),
+             "Either Sensors are not configured on this machine correctly or absent. Error Cause "
+             ": %+v",
+             cause);
+    return nullptr;
+  }
+  log.Debug(utils::Transaction(), "GetData for sensors for : %+v", *output);
+  auto res = std::make_shared<model::Sensors>();
+  res->LastAccessedDateUTC = res->CreateTimeUTC = json::Time::NowUTC();
+  res->CreatedBy = kCreatedBy;
+  for (const auto& chip : output->Chips) {
+    std::string_view name = procParser::TrimSpace(chip.Name);
+    // A line of limits wrapped below its reading is no chip.
+    if (name.empty() || name.find('(') != std::string_view::npos) continue;
+    auto data = getChipData(chip, std::string(name));
+    if (!res->Info) res->Info.emplace();
+    model::SensorsInfo info{std::move(data.name), std::move(data.adapter), std::nullopt};
+    if (!data.readings.empty()) info.Type = std::move(data.readings);
+    res->Info->push_back(std::move(info));
+  }
+  log.Debug(utils::Transaction(), "GetSensorsData : res %+v ", *res);
+  return res;
+}
+
+SensorsDataCatalog GetCatalog(SmartDataDalDependencies& deps) {
+  return SensorsDataCatalog{deps, logger::Get()};
+}
+
+}  // namespace kelvane::dal::sensors
