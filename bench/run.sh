@@ -2,7 +2,8 @@
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
 #
-#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid] [smart]      (default: all)
+#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid] [smart] [process]
+#                                                                          (default: all)
 #
 # Routes that run tools are timed against running the same tools. Where this machine lacks what
 # such a route reads, both sides see fixture data instead: a `sensors` that prints a fixture
@@ -11,6 +12,11 @@
 # route always answers for 8 fixture drives: a cheap `smartctl` stand-in first on PATH and, in
 # the private mount namespace, a drive list at its fixed path; its floor is a minimal program
 # running the same smartctl invocations.
+#
+# The process route runs once per count in PROCESS_COUNTS ("200 1000 3000") with that many extra
+# idle processes, started before and stopped after its rounds; its floor is bench/process_floor
+# (one ps run, the fd counts and private sums). Its runs are long, so it defaults to RUNS 10 and
+# WARMUP 3.
 #
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
@@ -28,6 +34,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rounds="${ROUNDS:-4}"
 runs="${RUNS:-50}"
 warmup="${WARMUP:-20}"
+process_runs="${RUNS:-10}"
+process_warmup="${WARMUP:-3}"
+process_counts="${PROCESS_COUNTS:-200 1000 3000}"
+floor_bin="$root/build/bench/process_floor"
 rss_runs="${RSS_RUNS:-10}"
 bin="${KELVANE_BIN:-$root/build/morvath-kelvane}"
 config="${KELVANE_CONFIG-$root/config/performance_agent_plugin_cfg.json}"
@@ -55,22 +65,24 @@ need_tools() {
   fi
 }
 
-build_binary() {
-  [ -x "$bin" ] && return
-  [ "$bin" = "$root/build/morvath-kelvane" ] || die "no executable at $bin"
-  echo "bench: building $bin" >&2
+# Builds the target into build/ when its file is missing; a given KELVANE_BIN is never built.
+build_target() {
+  local target="$1" file="$2"
+  [ -x "$file" ] && return
+  case "$file" in "$root/build/"*) ;; *) die "no executable at $file" ;; esac
+  echo "bench: building $file" >&2
   if [ ! -f "$root/build/build.ninja" ]; then
     cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
       die "cmake configure failed"
   fi
-  cmake --build "$root/build" --target morvath-kelvane >/dev/null || die "build failed"
+  cmake --build "$root/build" --target "$target" >/dev/null || die "build failed"
 }
 
 routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid smart)
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid smart process)
 for route in "${routes[@]}"; do
   case "$route" in
-    memory | network | storage | sensors | softwareraid | smart) ;;
+    memory | network | storage | sensors | softwareraid | smart | process) ;;
     *) die "unknown route $route" ;;
   esac
 done
@@ -94,10 +106,26 @@ if { [ "$shadow_mdstat" = 1 ] || wants smart; } && [ -z "${KELVANE_BENCH_NS:-}" 
 fi
 
 need_tools
-build_binary
+build_target morvath-kelvane "$bin"
+
+# Extra idle processes for the process route; only these are ever stopped.
+idle=()
+start_idle() {
+  local i
+  for ((i = 0; i < $1; i++)); do
+    sleep 100000 </dev/null >/dev/null 2>&1 &
+    idle+=("$!")
+  done
+}
+stop_idle() {
+  ((${#idle[@]})) || return 0
+  kill "${idle[@]}" 2>/dev/null
+  wait "${idle[@]}" 2>/dev/null
+  idle=()
+}
 
 work="$(mktemp -d)"
-trap 'umount -R -l "$work/proc" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_idle; umount -R -l "$work/proc" 2>/dev/null; rm -rf "$work"' EXIT
 fixtures="$root/tests/fixtures"
 stand_ins=()
 
@@ -161,10 +189,18 @@ fi
 
 q() { printf '%q' "$1"; }
 
-# The plug-in side of a route: one request on standard input, answer and log thrown away.
+# The plug-in side of a route: one request on standard input, answer and log thrown away. The
+# process request carries a task, as the agent sends it.
 plugin_cmd() {
   local route="$1" req="$work/$1.req"
-  printf 'GET /performance/%s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$route" >"$req"
+  if [ "$route" = process ]; then
+    local task
+    task="$(printf '{"webhook":"https://agent.local/hook","dataCompressionType":"gzip"}' | base64 -w0)"
+    printf 'POST /performance/process HTTP/1.1\r\nX-Request-Id: bench\r\nContent-Length: %d\r\n\r\n%s' \
+      "${#task}" "$task" >"$req"
+  else
+    printf 'GET /performance/%s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$route" >"$req"
+  fi
   if [ -n "$config" ]; then
     echo "$(q "$bin") $(q "$config") < $(q "$req") > /dev/null 2> /dev/null"
   else
@@ -198,6 +234,7 @@ floor_cmd() {
     # The shell reads the file itself; the tool the route must run is the up-time one-liner.
     softwareraid) body="read -rd '' _ < /proc/mdstat; bash -c 'uptime -p'" ;;
     smart) body="$(q "$work/smart/spawn_floor") $(q "$work/smart/commands")" ;;
+    process) body="$(q "$floor_bin")" ;;
   esac
   # A df of an unmounted device node may fail; the floor's status is that of its last command.
   echo "{ $body; } < $(q "$req") > /dev/null 2> /dev/null"
@@ -258,11 +295,12 @@ compare() {
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
 row() { printf '%-12s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
-for route in "${routes[@]}"; do
+# Times one route against its floor and adds its row under the given label.
+measure() {
+  local route="$1" label="$2" pcmd fcmd status result pms="n/a" fms="n/a" ratio="n/a" spread="n/a"
   pcmd="$(plugin_cmd "$route")"
   fcmd="$(floor_cmd "$route")"
   status="$(answer_status "$route")"
-  pms="n/a" fms="n/a" ratio="n/a" spread="n/a"
   if result="$(compare "$route" "$pcmd" "$fcmd")"; then
     read -r pms fms low high <<<"$result"
     ratio="$(awk -v p="$pms" -v f="$fms" 'BEGIN { printf "%.2f", p / f }')"
@@ -270,12 +308,31 @@ for route in "${routes[@]}"; do
     pms="$(printf '%.2f' "$pms")"
     fms="$(printf '%.2f' "$fms")"
   fi
-  rows+=("$(row "$route" "$pms" "$fms" "$ratio" "$spread" \
+  rows+=("$(row "$label" "$pms" "$fms" "$ratio" "$spread" \
     "$(plugin_rss "$route")" "$(max_rss /dev/null sh -c "$fcmd")" "$status")")
+}
+
+for route in "${routes[@]}"; do
+  case "$route" in
+    memory | network | storage | sensors | softwareraid) measure "$route" "$route" ;;
+    process)
+      build_target process_floor "$floor_bin"
+      for n in $process_counts; do
+        echo "bench: starting $n idle processes" >&2
+        start_idle "$n"
+        runs="$process_runs" warmup="$process_warmup" measure process "process/$n"
+        # Whose peak the plug-in's figure is: ps's own, over the same processes.
+        rows+=("$(row "  ps alone" "" "" "" "" "$(max_rss /dev/null ps -eo \
+          pid,pcpu,nlwp,rss,vsize,command --sort -pcpu)" "" "")")
+        stop_idle
+      done
+      ;;
+  esac
 done
 
 echo
-echo "$(basename "$bin"): median of $((rounds * runs)) runs per side in $rounds rounds," \
+echo "$(basename "$bin"): median of $((rounds * runs)) runs per side" \
+  "(process: $((rounds * process_runs))) in $rounds rounds," \
   "config: ${config:-none}, priority: $([ "${timer[0]}" = chrt ] && echo real-time || echo normal)," \
   "load average before: $load"
 row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \

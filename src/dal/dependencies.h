@@ -44,6 +44,7 @@ using PerformanceMemoryDalDependencies = CollectorDependencies;
 using PerformanceProcessorDalDependencies = CollectorDependencies;
 using PerformanceStorageDalDependencies = CollectorDependencies;
 using PerformanceNetworkDalDependencies = CollectorDependencies;
+using PerformanceProcessDalDependencies = CollectorDependencies;
 using SmartDataDalDependencies = CollectorDependencies;
 
 class PerfCounterCfgDalDependencies : public virtual JSONDependencies,

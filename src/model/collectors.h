@@ -10,6 +10,7 @@
 #include "model/performanceCounter.h"
 #include "model/performanceMemory.h"
 #include "model/performanceNetwork.h"
+#include "model/performanceProcess.h"
 #include "model/performanceProcessor.h"
 #include "model/performanceStorage.h"
 
@@ -40,6 +41,12 @@ class PerformanceNetworkDal {
  public:
   virtual ~PerformanceNetworkDal() = default;
   virtual Result<PerformanceNetwork> GetNetwork(const PerformanceContext& ctx) = 0;
+};
+
+class PerformanceProcessDal {
+ public:
+  virtual ~PerformanceProcessDal() = default;
+  virtual Result<PerformanceProcesses> GetProcess(const PerformanceContext& ctx) = 0;
 };
 
 class PerformanceGenericPerfCounterDal {

@@ -16,7 +16,8 @@ ProcessPerformance::ProcessPerformance(PerformanceServiceDependencies& dep,
     : dep_(dep),
       cfg_(std::move(cfg)),
       log_(logger::Get()),
-      pf_(std::make_unique<dal::paging::ServiceImpl>()) {}
+      pf_(std::make_shared<dal::paging::ServiceImpl>()),
+      ps_(std::make_shared<dal::perfSystem::PerformanceSystemServiceImpl>()) {}
 
 HandleResult ProcessPerformance::Handle(Request& r, const routeRow& row) {
   return handlerFrame(row.CrashName, [&] { return (this->*row.Handle)(r, row); });
@@ -78,15 +79,5 @@ HandleResult ProcessPerformance::ProcessorIndex(Request& r, const routeRow& row)
     return record;
   });
 }
-
-// Routes whose collectors are not part of this build yet answer with a plain error.
-namespace {
-HandleResult notBuilt() { return HandleResult{nullptr, errors::New("route not built yet")}; }
-}  // namespace
-
-HandleResult ProcessPerformance::PerformanceCollection(Request&, const routeRow&) {
-  return notBuilt();
-}
-HandleResult ProcessPerformance::ProcessProcess(Request&, const routeRow&) { return notBuilt(); }
 
 }  // namespace kelvane::msgl

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dal/paging/service.h"
+#include "dal/perfSystem/performanceSystemService.h"
 #include "msgl/dependencies.h"
 #include "msgl/handlerFrame.h"
 #include "msgl/response.h"
@@ -51,7 +52,9 @@ class ProcessPerformance {
   PerformanceServiceDependencies& dep_;
   std::shared_ptr<const model::PerfPluginConfig> cfg_;
   logger::Log& log_;
-  std::unique_ptr<dal::paging::Service> pf_;
+  // Shared: gatherings of the performance collection may still use them after the route ends.
+  std::shared_ptr<dal::paging::Service> pf_;
+  std::shared_ptr<dal::perfSystem::PerformanceSystemService> ps_;
 };
 
 template <class Call>

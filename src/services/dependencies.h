@@ -22,6 +22,7 @@ using PerformanceMemoryServiceDependencies = ServiceDependencies;
 using PerformanceProcessorServiceDependencies = ServiceDependencies;
 using PerformanceStorageServiceDependencies = ServiceDependencies;
 using PerformanceNetworkServiceDependencies = ServiceDependencies;
+using PerformanceProcessServiceDependencies = ServiceDependencies;
 using PerfCounterCfgServiceDependencies = ServiceDependencies;
 using PerformanceGenericPerfCounterServiceDependencies = ServiceDependencies;
 using PerformanceCounterToggleServiceDependencies = ServiceDependencies;

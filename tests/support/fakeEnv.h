@@ -19,7 +19,10 @@ namespace kelvane::testing {
 
 // The text of a file under tests/fixtures; empty when it cannot be read.
 inline std::string Fixture(const std::string& name) {
-  std::string path = std::string(KELVANE_FIXTURES) + "/" + name;
+  // Built step by step: g++ 12 misreads the inlined concatenation as out of bounds.
+  std::string path = KELVANE_FIXTURES;
+  path += '/';
+  path += name;
   std::string out;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buf[4096];

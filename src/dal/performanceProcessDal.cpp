@@ -1,0 +1,90 @@
+#include "dal/performanceProcessDal.h"
+
+#include "dal/dalProcessUtility.h"
+#include "dal/streamCloser.h"
+#include "dal/translateProcess.h"
+#include "dal/util/dalUtil.h"
+#include "exception/exception.h"
+#include "runtime/logger/logger.h"
+#include "utils/transaction.h"
+
+namespace kelvane::dal {
+namespace {
+
+const procParser::Config kPs{procParser::ModeTabular, false, 0, ""};
+const procParser::Config kHandleCounts{procParser::ModeTabular, false, 1, ""};
+
+class performanceProcessDal final : public model::PerformanceProcessDal {
+ public:
+  explicit performanceProcessDal(PerformanceProcessDalDependencies& factory)
+      : factory_(factory), log_(logger::Get()) {}
+
+  Result<model::PerformanceProcesses> GetProcess(const model::PerformanceContext&) override {
+    auto parser = factory_.GetParser();
+    auto ps = util::getCommandData(factory_, *parser, kPs, "ps",
+                                   {"-eo", "pid,pcpu,nlwp,rss,vsize,command", "--sort", "-pcpu"});
+    if (!ps) {
+      return Fail(exception::New(
+          "Error in executing command pid,pcpu,nlwp,rss,vsize,command --sort -pcpu", ps.error()));
+    }
+    auto lines = processLines(*ps, log_);
+    std::vector<std::string> ids;
+    ids.reserve(lines.size());
+    for (const auto* line : lines) ids.push_back(line->Values[0]);
+
+    auto env = factory_.GetEnv();
+    auto counts = env->GetDirectoryFileCount("/proc/%s/fd", {ids});
+    if (!counts) return Fail(exception::New("Error in GetDirectoryFileCount  ", counts.error()));
+    Result<procParser::Data> handles = [&] {
+      streamCloser closer(**counts);
+      return parser->Parse(kHandleCounts, **counts);
+    }();
+    if (!handles) {
+      return Fail(exception::New(
+          "Error in executing command (ps -eo pid,pcpu,nlwp,rss,vsize,command --sort -pcpu)",
+          handles.error()));
+    }
+    auto privateBytes = getPrivateBytes(*env, ids);
+    return translateProcessCommandToModel(json::Time::NowUTC(), lines, *handles, privateBytes);
+  }
+
+ private:
+  // Private memory per process. A process that cannot be read (ended since ps ran, or another
+  // user's) gets no entry, only a Debug line.
+  privateBytesTable getPrivateBytes(env::Env& env, const std::vector<std::string>& ids) {
+    privateBytesTable table;
+    table.reserve(ids.size());
+    for (const auto& id : ids) {
+      auto file = openPrivateMemory(env, id);
+      if (!file) {
+        log_.Debug(utils::Transaction(), "Error in GetFileReader %v", file.error());
+        continue;
+      }
+      streamCloser closer(**file);
+      table.emplace(id, dalProcessUtility::sumPrivateBytes(**file));
+    }
+    return table;
+  }
+
+  // smaps_rollup holds the same private totals as smaps summed over every mapping, and costs the
+  // kernel a fraction of it; kernels without it still have smaps.
+  static Result<std::unique_ptr<utils::ReadCloser>> openPrivateMemory(env::Env& env,
+                                                                      const std::string& id) {
+    auto rollup = env.GetFileReader("/proc/" + id + "/smaps_rollup");
+    if (rollup) return rollup;
+    return env.GetFileReader("/proc/" + id + "/smaps");
+  }
+
+  PerformanceProcessDalDependencies& factory_;
+  logger::Log& log_;
+};
+
+}  // namespace
+
+std::shared_ptr<model::PerformanceProcessDal>
+PerformanceProcessDalFactoryImpl::GetPerformanceProcessDal(
+    PerformanceProcessDalDependencies& deps, std::shared_ptr<const model::PerfPluginConfig>) const {
+  return std::make_shared<performanceProcessDal>(deps);
+}
+
+}  // namespace kelvane::dal
