@@ -1,8 +1,8 @@
 #include "runtime/logger/log.h"
 
 #include <algorithm>
-#include <boost/stacktrace/frame.hpp>
 
+#include "exception/frameTable.h"
 #include "exception/stack.h"
 
 namespace kelvane::logger {
@@ -19,10 +19,10 @@ void Log::emit(const LogLevel& level, const std::source_location& loc, int depth
   std::string file;
   int line = 0;
   if (!frames.empty()) {
-    // A return address points after the call; one byte back lies inside the calling line.
-    boost::stacktrace::frame f(static_cast<const char*>(frames.front()) - 1);
-    file = f.source_file();
-    line = static_cast<int>(f.source_line());
+    if (auto frame = exception::ResolveReturnAddress(frames.front())) {
+      file = frame->file;
+      line = frame->line;
+    }
   }
   writeLine(level, file, line, transaction, message);
 }
