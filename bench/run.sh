@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
+# Error answers are timed against the memory route's data answer, their floor:
+#   nope             GET /nope (no route: 404)
+#   processor-abc    GET /performance/processor/abc (bad index: 500 with a stack)
+#   counter-generic  GET /performance/counter/generic (500 with a stack)
+#   memory-noconfig  GET /performance/memory with no configuration file (a logged stack)
 #
-#   bench/run.sh [memory] [network] [storage]      (default: all three)
+#   bench/run.sh [ROW...]   (default: memory network storage and the four error rows)
 #
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
@@ -66,12 +71,32 @@ trap 'rm -rf "$work"' EXIT
 
 q() { printf '%q' "$1"; }
 
-# The plug-in side of a route: one request on standard input, answer and log thrown away.
+request_path() {
+  case "$1" in
+    nope) echo /nope ;;
+    processor-abc) echo /performance/processor/abc ;;
+    counter-generic) echo /performance/counter/generic ;;
+    memory-noconfig) echo /performance/memory ;;
+    *) echo "/performance/$1" ;;
+  esac
+}
+
+# The configuration argument of a row: none there is for the missing-configuration row.
+row_config() {
+  if [ "$1" = memory-noconfig ]; then echo "$work/missing/performance_agent_plugin_cfg.json"; else echo "$config"; fi
+}
+
+is_error_row() {
+  case "$1" in nope | processor-abc | counter-generic | memory-noconfig) return 0 ;; *) return 1 ;; esac
+}
+
+# The plug-in side of a row: one request on standard input, answer and log thrown away.
 plugin_cmd() {
-  local route="$1" req="$work/$1.req"
-  printf 'GET /performance/%s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$route" >"$req"
-  if [ -n "$config" ]; then
-    echo "$(q "$bin") $(q "$config") < $(q "$req") > /dev/null 2> /dev/null"
+  local route="$1" req="$work/$1.req" cfg
+  cfg="$(row_config "$route")"
+  printf 'GET %s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$(request_path "$route")" >"$req"
+  if [ -n "$cfg" ]; then
+    echo "$(q "$bin") $(q "$cfg") < $(q "$req") > /dev/null 2> /dev/null"
   else
     echo "$(q "$bin") < $(q "$req") > /dev/null 2> /dev/null"
   fi
@@ -106,8 +131,9 @@ floor_cmd() {
 
 # Status line of the plug-in's answer, so an error answer is not mistaken for a fast success.
 answer_status() {
-  local route="$1" args=()
-  [ -n "$config" ] && args+=("$config")
+  local route="$1" args=() cfg
+  cfg="$(row_config "$route")"
+  [ -n "$cfg" ] && args+=("$cfg")
   "$bin" "${args[@]}" <"$work/$route.req" 2>/dev/null | head -n1 | tr -d '\r' | cut -d' ' -f2-
 }
 
@@ -125,9 +151,15 @@ max_rss() {
   echo "$peak"
 }
 
+# The floor's peak: the data answer's for an error row, else that of the floor command.
+floor_rss() {
+  if is_error_row "$1"; then plugin_rss memory; else max_rss /dev/null sh -c "$2"; fi
+}
+
 plugin_rss() {
-  local route="$1" args=()
-  [ -n "$config" ] && args+=("$config")
+  local route="$1" args=() cfg
+  cfg="$(row_config "$route")"
+  [ -n "$cfg" ] && args+=("$cfg")
   max_rss "$work/$route.req" "$bin" "${args[@]}"
 }
 
@@ -157,15 +189,18 @@ compare() {
 }
 
 routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage)
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage nope processor-abc counter-generic memory-noconfig)
 
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
-row() { printf '%-8s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
+row() { printf '%-16s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
 for route in "${routes[@]}"; do
-  case "$route" in memory | network | storage) ;; *) die "unknown route $route" ;; esac
+  case "$route" in
+    memory | network | storage | nope | processor-abc | counter-generic | memory-noconfig) ;;
+    *) die "unknown row $route" ;;
+  esac
   pcmd="$(plugin_cmd "$route")"
-  fcmd="$(floor_cmd "$route")"
+  if is_error_row "$route"; then fcmd="$(plugin_cmd memory)"; else fcmd="$(floor_cmd "$route")"; fi
   status="$(answer_status "$route")"
   pms="n/a" fms="n/a" ratio="n/a" spread="n/a"
   if result="$(compare "$route" "$pcmd" "$fcmd")"; then
@@ -176,13 +211,13 @@ for route in "${routes[@]}"; do
     fms="$(printf '%.2f' "$fms")"
   fi
   rows+=("$(row "$route" "$pms" "$fms" "$ratio" "$spread" \
-    "$(plugin_rss "$route")" "$(max_rss /dev/null sh -c "$fcmd")" "$status")")
+    "$(plugin_rss "$route")" "$(floor_rss "$route" "$fcmd")" "$status")")
 done
 
 echo
 echo "$(basename "$bin"): median of $((rounds * runs)) runs per side in $rounds rounds," \
   "config: ${config:-none}, priority: $([ "${timer[0]}" = chrt ] && echo real-time || echo normal)," \
-  "load average before: $load"
+  "load average before: $load; error rows' floor: the memory route's data answer"
 row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
   "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"

@@ -303,7 +303,8 @@ def short_name(name):
 
 
 def functions(nm, executable):
-    """(start, size, demangled name) of every defined code symbol, and __ehdr_start."""
+    """(start, size, demangled name) of every defined code symbol, and __ehdr_start (None when
+    the executable does not refer to it)."""
     out = subprocess.run([nm, "--defined-only", "--print-size", "--demangle", executable],
                          check=True, capture_output=True, text=True).stdout
     funcs, start = {}, None
@@ -317,8 +318,6 @@ def functions(nm, executable):
         if size:
             # Aliases share an address: keep one name, the same one on every build.
             funcs[address] = min(funcs.get(address, (size, parts[3])), (size, parts[3]))
-    if start is None:
-        raise SystemExit("frameTable: no __ehdr_start symbol")
     return sorted((a, s, n) for a, (s, n) in funcs.items()), start
 
 
@@ -422,6 +421,8 @@ def main():
     with open(args.executable, "rb") as f:
         elf = Elf(f.read())
     funcs, ehdr_start = functions(args.nm, args.executable)
+    if ehdr_start is None:
+        return 0  # the resolver, which refers to __ehdr_start, is not linked in: no stacks here
     table = build_table(funcs, line_rows(elf))
     blob = encode(table, ehdr_start)
     with tempfile.NamedTemporaryFile(dir=os.path.dirname(os.path.abspath(args.executable)),
