@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config binutils python3
-  libboost-dev nlohmann-json3-dev libre2-dev libcli11-dev zlib1g-dev
+  libboost-dev nlohmann-json3-dev libre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine jq time clang-format ccache
 )
