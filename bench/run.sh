@@ -2,8 +2,14 @@
 # Whole-process benchmark: each route of the plug-in against the cheapest process that reads the
 # same sources (the floor), side by side on this machine, plus the plug-in's peak resident memory.
 #
-#   bench/run.sh [memory] [network] [storage] [sensors] [softwareraid] [smart] [process]
-#                                                                          (default: all)
+#   bench/run.sh [ROW...]   (default: every row below)
+#
+# Data rows: memory network storage sensors softwareraid smart process. Error answers are timed
+# against the memory route's data answer, their floor:
+#   nope             GET /nope (no route: 404)
+#   processor-abc    GET /performance/processor/abc (bad index: 500 with a stack)
+#   counter-generic  GET /performance/counter/generic (500 with a stack)
+#   memory-noconfig  GET /performance/memory with no configuration file (a logged stack)
 #
 # Routes that run tools are timed against running the same tools. Where this machine lacks what
 # such a route reads, both sides see fixture data instead: a `sensors` that prints a fixture
@@ -79,11 +85,15 @@ build_target() {
 }
 
 routes=("$@")
-[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid smart process)
+[ ${#routes[@]} -gt 0 ] || routes=(memory network storage sensors softwareraid smart process
+  nope processor-abc counter-generic memory-noconfig)
+is_error_row() {
+  case "$1" in nope | processor-abc | counter-generic | memory-noconfig) return 0 ;; *) return 1 ;; esac
+}
 for route in "${routes[@]}"; do
   case "$route" in
     memory | network | storage | sensors | softwareraid | smart | process) ;;
-    *) die "unknown route $route" ;;
+    *) is_error_row "$route" || die "unknown row $route" ;;
   esac
 done
 wants() {
@@ -189,20 +199,36 @@ fi
 
 q() { printf '%q' "$1"; }
 
-# The plug-in side of a route: one request on standard input, answer and log thrown away. The
+request_path() {
+  case "$1" in
+    nope) echo /nope ;;
+    processor-abc) echo /performance/processor/abc ;;
+    counter-generic) echo /performance/counter/generic ;;
+    memory-noconfig) echo /performance/memory ;;
+    *) echo "/performance/$1" ;;
+  esac
+}
+
+# The configuration argument of a row: none there is for the missing-configuration row.
+row_config() {
+  if [ "$1" = memory-noconfig ]; then echo "$work/missing/performance_agent_plugin_cfg.json"; else echo "$config"; fi
+}
+
+# The plug-in side of a row: one request on standard input, answer and log thrown away. The
 # process request carries a task, as the agent sends it.
 plugin_cmd() {
-  local route="$1" req="$work/$1.req"
+  local route="$1" req="$work/$1.req" cfg
+  cfg="$(row_config "$route")"
   if [ "$route" = process ]; then
     local task
     task="$(printf '{"webhook":"https://agent.local/hook","dataCompressionType":"gzip"}' | base64 -w0)"
     printf 'POST /performance/process HTTP/1.1\r\nX-Request-Id: bench\r\nContent-Length: %d\r\n\r\n%s' \
       "${#task}" "$task" >"$req"
   else
-    printf 'GET /performance/%s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$route" >"$req"
+    printf 'GET %s HTTP/1.1\r\nX-Request-Id: bench\r\n\r\n' "$(request_path "$route")" >"$req"
   fi
-  if [ -n "$config" ]; then
-    echo "$(q "$bin") $(q "$config") < $(q "$req") > /dev/null 2> /dev/null"
+  if [ -n "$cfg" ]; then
+    echo "$(q "$bin") $(q "$cfg") < $(q "$req") > /dev/null 2> /dev/null"
   else
     echo "$(q "$bin") < $(q "$req") > /dev/null 2> /dev/null"
   fi
@@ -242,8 +268,9 @@ floor_cmd() {
 
 # Status line of the plug-in's answer, so an error answer is not mistaken for a fast success.
 answer_status() {
-  local route="$1" args=()
-  [ -n "$config" ] && args+=("$config")
+  local route="$1" args=() cfg
+  cfg="$(row_config "$route")"
+  [ -n "$cfg" ] && args+=("$cfg")
   "$bin" "${args[@]}" <"$work/$route.req" 2>/dev/null | head -n1 | tr -d '\r' | cut -d' ' -f2-
 }
 
@@ -262,9 +289,15 @@ max_rss() {
 }
 
 plugin_rss() {
-  local route="$1" args=()
-  [ -n "$config" ] && args+=("$config")
+  local route="$1" args=() cfg
+  cfg="$(row_config "$route")"
+  [ -n "$cfg" ] && args+=("$cfg")
   max_rss "$work/$route.req" "$bin" "${args[@]}"
+}
+
+# The floor's peak: the data answer's for an error row, else that of the floor command.
+floor_rss() {
+  if is_error_row "$1"; then plugin_rss memory; else max_rss /dev/null sh -c "$2"; fi
 }
 
 # Median over the runs of all rounds for both sides, and the lowest and highest ratio of the
@@ -293,13 +326,13 @@ compare() {
 }
 
 load="$(cut -d' ' -f1-3 /proc/loadavg)"
-row() { printf '%-12s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
+row() { printf '%-16s %9s %9s %6s %11s %14s %13s  %s\n' "$@"; }
 rows=()
 # Times one route against its floor and adds its row under the given label.
 measure() {
   local route="$1" label="$2" pcmd fcmd status result pms="n/a" fms="n/a" ratio="n/a" spread="n/a"
   pcmd="$(plugin_cmd "$route")"
-  fcmd="$(floor_cmd "$route")"
+  if is_error_row "$route"; then fcmd="$(plugin_cmd memory)"; else fcmd="$(floor_cmd "$route")"; fi
   status="$(answer_status "$route")"
   if result="$(compare "$route" "$pcmd" "$fcmd")"; then
     read -r pms fms low high <<<"$result"
@@ -309,12 +342,11 @@ measure() {
     fms="$(printf '%.2f' "$fms")"
   fi
   rows+=("$(row "$label" "$pms" "$fms" "$ratio" "$spread" \
-    "$(plugin_rss "$route")" "$(max_rss /dev/null sh -c "$fcmd")" "$status")")
+    "$(plugin_rss "$route")" "$(floor_rss "$route" "$fcmd")" "$status")")
 }
 
 for route in "${routes[@]}"; do
   case "$route" in
-    memory | network | storage | sensors | softwareraid) measure "$route" "$route" ;;
     process)
       build_target process_floor "$floor_bin"
       for n in $process_counts; do
@@ -327,6 +359,7 @@ for route in "${routes[@]}"; do
         stop_idle
       done
       ;;
+    *) measure "$route" "$route" ;;
   esac
 done
 
@@ -334,7 +367,7 @@ echo
 echo "$(basename "$bin"): median of $((rounds * runs)) runs per side" \
   "(process: $((rounds * process_runs))) in $rounds rounds," \
   "config: ${config:-none}, priority: $([ "${timer[0]}" = chrt ] && echo real-time || echo normal)," \
-  "load average before: $load"
+  "load average before: $load; error rows' floor: the memory route's data answer"
 row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
   "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"

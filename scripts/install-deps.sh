@@ -3,8 +3,8 @@
 # Idempotent: apt-get runs only when something is missing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config
-  libboost-dev libboost-stacktrace-dev nlohmann-json3-dev libre2-dev libcli11-dev zlib1g-dev
+  g++ cmake ninja-build pkg-config binutils python3
+  libboost-dev nlohmann-json3-dev libre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine jq time clang-format ccache
 )

@@ -2,62 +2,65 @@
 
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
-#include <iostream>
-
+#include "app/commandLine.h"
 #include "app/metadata.h"
 #include "pluginUtils/standardIO.h"
 #include "runtime/util/args.h"
 
 namespace kelvane::app {
+namespace {
+
+std::string helpText(const Metadata& m) {
+  const StringFileInfo& s = m.StringFileInfo;
+  return s.Description + "\n" + s.Copyright + "\nCompiled: " + m.CompiledOn.RFC3339() +
+         "\nUsage: " + s.Filename +
+         " [OPTIONS] [args...] [SUBCOMMAND]\n"
+         "\n"
+         "Positionals:\n"
+         "  args TEXT ...               configuration file and log file\n"
+         "\n"
+         "Options:\n"
+         "  -h,--help                   show help\n"
+         "  -v,--version                print the version\n"
+         "\n" +
+         s.ProductName +
+         ":\n"
+         "  Version                     Binary Version Information\n"
+         "\n"
+         "Subcommands:\n"
+         "  help, h                     Shows a list of commands or help for one command\n\n";
+}
+
+Error print(const std::string& text) {
+  return pluginUtils::StandardIOWriterImpl{}.GetWriter().Write(text);
+}
+
+}  // namespace
 
 Error Create(const Execute& execute) {
-  const Metadata& m = GetMetadata().metadata;
-  const std::string& name = m.StringFileInfo.Filename;
-
-  CLI::App cli(m.StringFileInfo.Description + "\n" + m.StringFileInfo.Copyright +
-                   "\nCompiled: " + m.CompiledOn.RFC3339(),
-               name);
-  cli.set_help_flag("-h,--help", "show help");
-  bool showVersion = false;
-  cli.add_flag("-v,--version", showVersion, "print the version");
-  std::vector<std::string> rest;
-  cli.add_option("args", rest, "configuration file and log file");
-
-  auto* version = cli.add_subcommand("Version", "Binary Version Information");
-  version->group(m.StringFileInfo.ProductName);
-  auto* help = cli.add_subcommand("help", "Shows a list of commands or help for one command");
-  help->alias("h");
-
-  std::vector<std::string> argv = util::ProcessArgs();
-  std::vector<std::string> reversed(argv.rbegin(), argv.rend());
-  if (!reversed.empty()) reversed.pop_back();  // position 0 is the program
-  try {
-    cli.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << cli.help() << std::flush;
-    return nullptr;
-  } catch (const CLI::ParseError& e) {
-    std::cout << "Incorrect Usage: " << e.what() << "\n\n" << cli.help() << std::flush;
-    return errors::New(e.what());
+  const std::vector<std::string>& argv = util::ProcessArgs();
+  // Position 0 is the program.
+  CommandLine line = ParseCommandLine(
+      std::vector<std::string>(argv.empty() ? argv.end() : argv.begin() + 1, argv.end()));
+  switch (line.action) {
+    case CommandLine::Action::Run:
+      return execute(line.rest);
+    case CommandLine::Action::Help:
+      return print(helpText(GetMetadata().metadata));
+    case CommandLine::Action::Usage:
+      (void)print("Incorrect Usage: " + line.problem + "\n\n" + helpText(GetMetadata().metadata));
+      return errors::New(line.problem);
+    case CommandLine::Action::VersionFlag: {
+      const StringFileInfo& s = GetMetadata().metadata.StringFileInfo;
+      return print(s.Filename + " version " + s.ProductVersion + "\n");
+    }
+    case CommandLine::Action::VersionCommand: {
+      Error err = WriteVersion(pluginUtils::StandardIOWriterImpl{}.GetWriter());
+      ::close(1);
+      return err;
+    }
   }
-
-  if (showVersion) {
-    std::cout << name << " version " << m.StringFileInfo.ProductVersion << "\n" << std::flush;
-    return nullptr;
-  }
-  if (*help) {
-    // The whole program's help, not the help command's own.
-    std::cout << cli.get_formatter()->make_help(&cli, name, CLI::AppFormatMode::Normal)
-              << std::flush;
-    return nullptr;
-  }
-  if (*version) {
-    Error err = WriteVersion(pluginUtils::StandardIOWriterImpl{}.GetWriter());
-    ::close(1);
-    return err;
-  }
-  return execute(rest);
+  return nullptr;
 }
 
 }  // namespace kelvane::app

@@ -1,9 +1,37 @@
 #include "clar/serviceInit.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <string_view>
 
 namespace kelvane::clar {
 namespace {
+
+// The directory part of a path, lexically cleaned: no empty, "." or resolvable ".." elements;
+// "." when nothing is left. Plain string work: this runs on every start.
+std::string directoryOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const bool rooted = !path.empty() && path[0] == '/';
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+  std::vector<std::string_view> parts;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('/'), rest.size());
+    std::string_view part = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (part != ".." || !rooted) {
+      parts.push_back(part);
+    }
+  }
+  std::string out = rooted ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  return out.empty() ? "." : out;
+}
 
 class serviceInit final : public ServiceInit {
  public:
@@ -22,10 +50,7 @@ class serviceInit final : public ServiceInit {
     };
     if (!at(configIndex).empty()) configFilePath_ = at(configIndex);
     if (!at(logIndex).empty()) logFilePath_ = at(logIndex);
-    if (!args.empty() && !args[0].empty()) {
-      std::filesystem::path dir = std::filesystem::path(args[0]).parent_path().lexically_normal();
-      executablePath_ = dir.empty() ? "." : dir.string();
-    }
+    if (!args.empty() && !args[0].empty()) executablePath_ = directoryOf(args[0]);
   }
 
  private:

@@ -20,8 +20,7 @@ class exceptionImpl final : public Exception {
     if (verb != 'v') return {};
     std::string out = errorCode_ + "\n";
     // Only the first frame in the plain variant, every frame in the detailed one.
-    size_t frames = plus ? callers_.size() : std::min<size_t>(callers_.size(), 1);
-    for (size_t i = 0; i < frames; ++i) out += FrameText(callers_[i]);
+    out += StackText(callers_, plus ? SIZE_MAX : 1);
     if (inner_) out += inner_->Format('v', plus) + "\n";
     return out;
   }

@@ -59,17 +59,23 @@ Time Time::NowLocal() {
   return t;
 }
 
-std::string Time::RFC3339() const {
+CivilTime Time::Civil() const {
   int64_t local = unixSeconds + offsetSeconds;
   int64_t days = floorDiv(local, 86400);
-  int64_t secs = local - days * 86400;
-  int64_t y;
-  unsigned mo, d;
-  civilFromDays(days, y, mo, d);
+  int secs = static_cast<int>(local - days * 86400);
+  CivilTime c{};
+  civilFromDays(days, c.year, c.month, c.day);
+  c.hour = secs / 3600;
+  c.minute = secs / 60 % 60;
+  c.second = secs % 60;
+  return c;
+}
+
+std::string Time::RFC3339() const {
+  CivilTime c = Civil();
   char buf[64];
   int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d",
-                        static_cast<long long>(y), mo, d, static_cast<int>(secs / 3600),
-                        static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+                        static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute, c.second);
   std::string out(buf, n);
   if (nanos != 0) {
     std::snprintf(buf, sizeof buf, ".%09d", nanos);

@@ -9,6 +9,16 @@
 
 namespace kelvane::json {
 
+// The calendar fields of an instant in the zone it is shown in.
+struct CivilTime {
+  int64_t year;
+  unsigned month;  // 1..12
+  unsigned day;    // 1..31
+  int hour;
+  int minute;
+  int second;
+};
+
 struct Time {
   // Seconds since 1970-01-01T00:00:00Z; the zero time is year 1.
   static constexpr int64_t kZeroUnix = -62135596800;
@@ -23,6 +33,8 @@ struct Time {
   static Time NowLocal();
   // RFC 3339 with the fraction trimmed of trailing zeros (left out when zero).
   std::string RFC3339() const;
+  // Computed here rather than by the C library, whose gmtime reads the zone file first.
+  CivilTime Civil() const;
 
   friend bool operator==(const Time&, const Time&) = default;
 };

@@ -1,8 +1,8 @@
 #include "runtime/logger/log.h"
 
 #include <algorithm>
-#include <boost/stacktrace/frame.hpp>
 
+#include "exception/frameTable.h"
 #include "exception/stack.h"
 
 namespace kelvane::logger {
@@ -27,10 +27,10 @@ struct caller {
   }
   const exception::stack frames = exception::Capture(1 + static_cast<size_t>(steps), 1);
   if (frames.empty()) return c;
-  // A return address points after the call; one byte back lies inside the calling line.
-  boost::stacktrace::frame f(static_cast<const char*>(frames.front()) - 1);
-  c.resolved = f.source_file();
-  c.line = static_cast<int>(f.source_line());
+  if (auto frame = exception::ResolveReturnAddress(frames.front())) {
+    c.resolved = frame->file;
+    c.line = frame->line;
+  }
   return c;
 }
 

@@ -1,7 +1,6 @@
 #include "runtime/logger/textLine.h"
 
 #include <charconv>
-#include <ctime>
 
 namespace kelvane::logger {
 namespace {
@@ -25,22 +24,20 @@ std::string_view SourceFile(std::string_view path) {
 void AppendTextLine(std::string& out, const json::Time& t, std::string_view host,
                     std::string_view service, std::string_view transaction, std::string_view file,
                     int line, std::string_view level, std::string_view message) {
-  time_t secs = static_cast<time_t>(t.unixSeconds);
-  struct tm tm {};
-  gmtime_r(&secs, &tm);
+  const json::CivilTime c = json::Time{t.unixSeconds, t.nanos, 0}.Civil();  // always UTC
   out.reserve(out.size() + 64 + host.size() + service.size() + transaction.size() + file.size() +
               message.size());
-  appendPadded(out, tm.tm_year + 1900L, 4);
+  appendPadded(out, c.year, 4);
   out += '/';
-  appendPadded(out, tm.tm_mon + 1, 2);
+  appendPadded(out, c.month, 2);
   out += '/';
-  appendPadded(out, tm.tm_mday, 2);
+  appendPadded(out, c.day, 2);
   out += ' ';
-  appendPadded(out, tm.tm_hour, 2);
+  appendPadded(out, c.hour, 2);
   out += ':';
-  appendPadded(out, tm.tm_min, 2);
+  appendPadded(out, c.minute, 2);
   out += ':';
-  appendPadded(out, tm.tm_sec, 2);
+  appendPadded(out, c.second, 2);
   out += '.';
   appendPadded(out, t.nanos / 1000, 6);
   out += ' ';

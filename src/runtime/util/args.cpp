@@ -1,7 +1,7 @@
 #include "runtime/util/args.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kelvane::util {
 namespace {
@@ -22,8 +22,13 @@ void SetProcessArgs(int argc, char** argv) {
 
 const std::vector<std::string>& ProcessArgs() {
   if (!recorded()) {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all;
+    if (int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC); fd >= 0) {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        all.append(buf, static_cast<size_t>(n));
+      ::close(fd);
+    }
     std::vector<std::string>& a = args();
     size_t start = 0;
     for (size_t i = 0; i < all.size(); ++i) {

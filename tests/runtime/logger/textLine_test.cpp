@@ -34,6 +34,9 @@ TEST(TextLine, PartsInOrderSeparatedByOneBlank) {
        "2026/03/04 05:06:07.123456 host1 KELVANE t x/y.cpp:1: INFO   \n"},
       {"level text unpadded is written as given", t, "", "x/y.cpp", 3, "Audit", "{}",
        "2026/03/04 05:06:07.123456 host1 KELVANE  x/y.cpp:3: Audit {}\n"},
+      {"leap day; a time carried with a zone offset is still written in UTC",
+       json::Time{951868799, 0, 3600}, "t", "x/y.cpp", 1, "INFO  ", "m",
+       "2000/02/29 23:59:59.000000 host1 KELVANE t x/y.cpp:1: INFO   m\n"},
   };
   for (const Case& c : cases) {
     std::string out = "keep:";
