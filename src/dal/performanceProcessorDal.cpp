@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <string_view>
 
 #include "dal/recordDefaults.h"
@@ -126,54 +127,70 @@ class performanceProcessorDal final : public model::PerformanceProcessorDal {
 
   Result<model::PerformanceProcessors> GetProcessorByIndex(
       int32_t index, const model::PerformanceContext&) override {
-    auto instances = getInstanceValues();
-    if (!instances) return Fail(instances.error());
+    auto window = sampleWindow();
+    if (!window) return Fail(window.error());
+    const auto& instances = window->instances;
     const std::string target = std::string(kMachine) + std::to_string(index);
     bool found = false;
     std::vector<instanceValue> kept;
-    for (const auto& v : *instances) {
+    for (const auto& v : instances) {
       std::string name = lowerCase(v.instanceName);
       if (name == target) found = true;
       if (name == target || name == kMachine) kept.push_back(v);
     }
     if (kept.empty() || !found) return Fail(errors::New("InvalidProcessorIndex"));
     auto record = convertProcessorDataToAPIModel(kept);
-    record.Metric.NumOfProcesses = getNumberofProcesses().value_or(0);
+    record.Metric.NumOfProcesses = processCount(window->processes);
     // Without a machine line there is no processor to carry the count.
     if (record.CPUs && !record.CPUs->empty()) {
-      record.CPUs->at(0).NumOfCores = static_cast<int32_t>(instances->size()) - 1;
+      record.CPUs->at(0).NumOfCores = static_cast<int32_t>(instances.size()) - 1;
     }
     return record;
   }
 
   Result<model::PerformanceProcessors> GetProcessors(const model::PerformanceContext&) override {
-    auto instances = getInstanceValues();
-    if (!instances) return Fail(instances.error());
-    auto record = convertProcessorDataToAPIModel(*instances);
-    record.Metric.NumOfProcesses = getNumberofProcesses().value_or(0);
+    auto window = sampleWindow();
+    if (!window) return Fail(window.error());
+    auto record = convertProcessorDataToAPIModel(window->instances);
+    record.Metric.NumOfProcesses = processCount(window->processes);
     return record;
   }
 
  private:
-  Result<std::vector<instanceValue>> getInstanceValues() {
+  struct window {
+    std::vector<instanceValue> instances;
+    Result<int64_t> processes;
+  };
+
+  // Two readings of /proc/stat the window apart; the process count is taken while it elapses.
+  Result<window> sampleWindow() {
     auto parser = factory_.GetParser();
     auto first = util::DalUtil::GetFileData(factory_, *parser, kTabular, "/proc/stat");
     if (!first) return Fail(first.error());
     auto before = getRawProcessorStat(*first);
+    auto counting = std::async(std::launch::async, [this] { return getNumberofProcesses(); });
     factory_.GetEnv()->Sleep(kWindow);
+    auto processes = counting.get();
     auto second = util::DalUtil::GetFileData(factory_, *parser, kTabular, "/proc/stat");
     if (!second) return Fail(second.error());
-    return calculateProcessorStat(before, getRawProcessorStat(*second));
+    return window{calculateProcessorStat(before, getRawProcessorStat(*second)),
+                  std::move(processes)};
   }
 
+  // Runs off the request's thread: logs nothing itself.
   Result<int64_t> getNumberofProcesses() {
     auto ps = util::getCommandData(factory_, *factory_.GetParser(), kTabular, "ps",
                                    {"-A", "--no-headers"});
-    if (!ps) {
-      log_.Debug(utils::Transaction(), "Unable to count the processes, Error : %v", ps.error());
-      return Fail(ps.error());
-    }
+    if (!ps) return Fail(ps.error());
     return static_cast<int64_t>(ps->Lines.size());
+  }
+
+  // A count that could not be taken is 0.
+  int64_t processCount(const Result<int64_t>& processes) {
+    if (processes) return *processes;
+    log_.Debug(utils::Transaction(), "Unable to count the processes, Error : %v",
+               processes.error());
+    return 0;
   }
 
   PerformanceProcessorDalDependencies& factory_;

@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 using kelvane::testing::FakeDependencies;
 using kelvane::testing::Fixture;
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 const std::string kPs = "ps -A --no-headers";
 
@@ -121,12 +122,17 @@ TEST(GetProcessors, FourCoreMachineGivesTheWholeRecord) {
   }
 }
 
-TEST(GetProcessors, WaitsTwoSecondsBetweenTheReadingsAndClosesBoth) {
+// The process count is taken while the window elapses, before the second reading.
+TEST(GetProcessors, WaitsTwoSecondsBetweenTheReadingsCountingTheProcessesMeanwhile) {
   auto hp = harness::pair("4cores");
   auto& h = *hp;
   ASSERT_TRUE(h.dal->GetProcessors({}));
-  EXPECT_THAT(h.env->events,
-              ElementsAre("open /proc/stat", "sleep 2000000000", "open /proc/stat", "run " + kPs));
+  const auto& events = h.env->events;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events.front(), "open /proc/stat");
+  EXPECT_THAT(std::vector(events.begin() + 1, events.begin() + 3),
+              UnorderedElementsAre("sleep 2000000000", "run " + kPs));
+  EXPECT_EQ(events.back(), "open /proc/stat");
   EXPECT_EQ(h.env->closes(), 2);
 }
 
@@ -254,7 +260,7 @@ TEST(GetProcessors, UnreadableProcStatFailsWithItsErrorAndClosesWhatWasOpened) {
       EXPECT_EQ(r.error(), openErr);
       EXPECT_EQ(h.env->closes(), atSecond ? 1 : 0);
       EXPECT_EQ(h.env->slept.size(), atSecond ? 1u : 0u);
-      EXPECT_TRUE(h.env->ran.empty());
+      EXPECT_EQ(h.env->ran.size(), atSecond ? 1u : 0u);
     }
   }
 }
