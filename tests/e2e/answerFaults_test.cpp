@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -112,6 +113,7 @@ TEST(UnreadableConfiguration, DefaultsServeAndTheMergeIsNotFound) {
   dir.write("no-permission.json", kConfig);
   chmod(dir.file("no-permission.json").c_str(), 0);
   std::filesystem::create_symlink("loop.json", dir.file("loop.json"));
+  ASSERT_EQ(mkfifo(dir.file("fifo.json").c_str(), 0600), 0);
   struct Case {
     std::string name;
     std::string path;
@@ -122,6 +124,8 @@ TEST(UnreadableConfiguration, DefaultsServeAndTheMergeIsNotFound) {
       {"a link to itself", dir.file("loop.json")},
       // Opens, but every read fails with an I/O error, also for root.
       {"a file whose reads fail", "/proc/self/mem"},
+      // Opening it for reading would wait for a writer that never comes.
+      {"a FIFO", dir.file("fifo.json")},
   };
   for (const auto& c : cases) {
     RunResult memory =
