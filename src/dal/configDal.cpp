@@ -40,12 +40,7 @@ class configDalImpl final : public ConfigDal {
   // The merged file replaces the old one in a single rename, so that a failure part-way never
   // leaves a truncated configuration behind; the new file keeps the old one's permissions.
   Error SetPerfPluginMap(const ConfigMap& content) override {
-    std::string target = path();
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-      auto resolved = std::filesystem::canonical(target, ec);
-      if (!ec) target = resolved.string();
-    }
+    std::string target = resolvedPath();
     // Only a file that could be rewritten in place may be replaced.
     int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) {
@@ -74,10 +69,29 @@ class configDalImpl final : public ConfigDal {
     return failure;
   }
 
+  Result<utils::FileLock> LockPerfPluginConf() override {
+    std::string target = resolvedPath();
+    std::error_code ec;
+    // The read that follows fails anyway, and no lock file is left beside a missing file.
+    if (!std::filesystem::exists(target, ec)) return utils::FileLock{};
+    return utils::FileLock::Exclusive(target + ".lock");
+  }
+
  private:
   std::string path() {
     std::string p = factory_.GetServiceInit().GetConfigPath();
     return p.empty() ? kDefaultConfigPath : p;
+  }
+
+  // A link is followed, so that the file it leads to is the one replaced, and locked.
+  std::string resolvedPath() {
+    std::string target = path();
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+      auto resolved = std::filesystem::canonical(target, ec);
+      if (!ec) target = resolved.string();
+    }
+    return target;
   }
 
   ConfigDalDependencies& factory_;

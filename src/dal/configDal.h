@@ -7,6 +7,7 @@
 
 #include "dal/dependencies.h"
 #include "model/perfPluginConfig.h"
+#include "utils/fileLock.h"
 
 namespace kelvane::dal {
 
@@ -21,6 +22,9 @@ class ConfigDal {
   virtual Result<model::PerfPluginConfig> GetPerfPluginConf() = 0;
   virtual Result<ConfigMap> GetPerfPluginConfMap() = 0;
   virtual Error SetPerfPluginMap(const ConfigMap& content) = 0;
+  // Held from the read of the file to the rename of its successor, so that merges running side
+  // by side each build on the one before. Holds nothing when there is no file to merge into.
+  virtual Result<utils::FileLock> LockPerfPluginConf() = 0;
 };
 
 struct ConfigDalFactoryImpl {

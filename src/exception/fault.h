@@ -22,4 +22,12 @@ class Fault : public std::runtime_error {
 // The current call stack as text, in the same layout as Fault::StackTrace.
 std::string CurrentStackTrace();
 
+// What the exception being handled was, and where: the throw's stack for a Fault, the handler's
+// for anything else. Only valid inside a catch block.
+struct Crash {
+  std::string what;
+  std::string stack;
+};
+Crash CurrentCrash();
+
 }  // namespace kelvane::exception

@@ -1,6 +1,7 @@
 #include "json/deserializerJSON.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -116,9 +117,20 @@ Error fileError(std::string_view op, const std::string& path, int code) {
   return exception::New(kind, errors::OSError(op, path, code));
 }
 
+// Only a regular file is read: opening a FIFO would wait for a writer that may never come, and
+// a device such as /dev/zero never ends.
 Result<std::string> readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Fail(fileError("open", path, errno));
+  struct stat st {};
+  int code = ::fstat(fd, &st) != 0  ? errno
+             : S_ISDIR(st.st_mode)  ? EISDIR
+             : !S_ISREG(st.st_mode) ? EINVAL
+                                    : 0;
+  if (code != 0) {
+    ::close(fd);
+    return Fail(fileError("read", path, code));
+  }
   std::string bytes;
   char chunk[8192];
   for (;;) {

@@ -1,14 +1,19 @@
 // Entry point: one run serves one request, or prints the build metadata.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "app/app.h"
 #include "clar/serviceInit.h"
+#include "exception/exception.h"
+#include "exception/fault.h"
 #include "main/factory.h"
 #include "msgl/listener.h"
+#include "pluginUtils/standardIO.h"
 #include "runtime/logger/logger.h"
 #include "runtime/util/args.h"
+#include "runtime/util/format.h"
 #include "utils/transaction.h"
 
 namespace kelvane::main {
@@ -26,22 +31,43 @@ Error pluginAction(const std::vector<std::string>&) {
   return result.err;
 }
 
-void run() {
-  logger::Config c;
-  c.MaxSize = 10;
-  c.MaxBackups = 5;
-  c.ServiceName = "KELVANE";
-  c.LogLevel = logger::LogLevel::INFO;
-  c.Destination = logger::Destination::STDERR;
-  auto created = logger::Create(c);
-  if (created.err) {
-    std::string line = created.err->Error() + "\n";
-    (void)!::write(1, line.data(), line.size());
-    return;
+// Whatever escapes the run becomes its error answer, unless something has gone to standard
+// output already: the agent gets exactly one answer either way.
+Error answerEscape() {
+  exception::Crash crash = exception::CurrentCrash();
+  Error err =
+      exception::New("ErrPluginMsgListener",
+                     errors::New(util::Sprintf("%v, StackTrace : %s", crash.what, crash.stack)));
+  if (!pluginUtils::StandardIOWriterImpl{}.Written()) {
+    auto server = dependencies.GetServer(dependencies.GetReader(), dependencies.GetWriter());
+    msgl::SendErrorResponse(*server, 500, nullptr, "", err);
   }
-  if (Error err = app::Create(pluginAction)) {
-    created.log->Error(utils::Transaction(), "Unable to fetch Data",
-                       "Unable to process Request %+v", err);
+  return err;
+}
+
+void run(int argc, char** argv) {
+  Error err;
+  try {
+    util::SetProcessArgs(argc, argv);
+    logger::Config c;
+    c.MaxSize = 10;
+    c.MaxBackups = 5;
+    c.ServiceName = "KELVANE";
+    c.LogLevel = logger::LogLevel::INFO;
+    c.Destination = logger::Destination::STDERR;
+    auto created = logger::Create(c);
+    if (created.err) {
+      std::string line = created.err->Error() + "\n";
+      (void)!::write(1, line.data(), line.size());
+      return;
+    }
+    err = app::Create(pluginAction);
+  } catch (...) {
+    err = answerEscape();
+  }
+  if (err) {
+    logger::Get().Error(utils::Transaction(), "Unable to fetch Data",
+                        "Unable to process Request %+v", err);
   }
 }
 
@@ -49,8 +75,13 @@ void run() {
 }  // namespace kelvane::main
 
 int main(int argc, char** argv) {
-  kelvane::util::SetProcessArgs(argc, argv);
-  kelvane::main::run();
+  // A reader that went away makes the answer's write fail, and that failure is logged.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    kelvane::main::run(argc, argv);
+  } catch (...) {
+    // Nothing is left to answer with (not even memory for a log line): still end orderly.
+  }
   // Late collector threads may still run: end without destroying statics under them.
   std::fflush(nullptr);
   std::_Exit(0);

@@ -1,7 +1,6 @@
 #include "msgl/collectPerformance.h"
 
 #include <condition_variable>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,14 +50,9 @@ void gather(const std::shared_ptr<collectionState>& state, std::optional<T> coll
     } else {
       log.Error(utils::Transaction(), "Unable to fetch Data", texts.failure, r.error());
     }
-  } catch (const exception::Fault& f) {
-    log.Error(utils::Transaction(), "Unable to fetch Data", texts.crash, f.what(), f.StackTrace());
-  } catch (const std::exception& e) {
-    log.Error(utils::Transaction(), "Unable to fetch Data", texts.crash, e.what(),
-              exception::CurrentStackTrace());
   } catch (...) {
-    log.Error(utils::Transaction(), "Unable to fetch Data", texts.crash, "unknown fault",
-              exception::CurrentStackTrace());
+    exception::Crash crash = exception::CurrentCrash();
+    log.Error(utils::Transaction(), "Unable to fetch Data", texts.crash, crash.what, crash.stack);
   }
   std::lock_guard lock(state->mu);
   if (state->taken) return;

@@ -1,6 +1,7 @@
 #include "msgl/listener.h"
 
 #include "exception/exception.h"
+#include "msgl/handlerFrame.h"
 #include "msgl/processPerformance.h"
 #include "msgl/routeTable.h"
 #include "runtime/logger/logger.h"
@@ -24,6 +25,15 @@ struct responseText {
   }
 };
 
+// The one place an answer leaves: the reader may be gone (a closed pipe), and then the failure
+// is only logged and the run ends normally.
+void send(plugin::protocol::Server& server, Response& response) {
+  if (Error err = server.SendResponse(response)) {
+    logger::Get().Error(utils::Transaction(), "Response Failure",
+                        "Response failure: Status %d Error %v", response.Status, err);
+  }
+}
+
 class processPerformanceImpl final : public PerformanceListener {
  public:
   processPerformanceImpl(PerformanceServiceDependencies& deps,
@@ -35,53 +45,35 @@ class processPerformanceImpl final : public PerformanceListener {
     registerRoutes();
     auto request = server_->ReceiveRequest();
     model::PerformanceContext ctx;
-    if (request) {
-      ctx.TransactionID = (*request)->Headers.GetKeyValue("X-Request-Id");
-      if (ctx.TransactionID.empty()) ctx.TransactionID = (*request)->TransactionID;
-    }
+    if (request) ctx = contextOf(**request);
     if (!request) {
       Error err = exception::New("ErrPluginMsgListener", request.error());
-      sendErrorResponse(500, nullptr, ctx.TransactionID, err);
+      SendErrorResponse(*server_, 500, nullptr, ctx.TransactionID, err);
       return {ctx, err};
     }
     Request& req = **request;
     if (!req.Route) {
       Error err = errors::New("ErrInvalidPluginPath");
-      sendErrorResponse(404, nullptr, ctx.TransactionID, err);
+      SendErrorResponse(*server_, 404, nullptr, ctx.TransactionID, err);
       return {ctx, err};
     }
     HandleResult result = req.Route->Handle(req);
     if (result.err) {
-      sendErrorResponse(500, result.response, ctx.TransactionID, result.err);
+      SendErrorResponse(*server_, 500, result.response, ctx.TransactionID, result.err);
       return {ctx, result.err};
     }
     if (!result.response) {
       // A handler must answer or fail; keep the one-answer promise all the same.
       Error err = errors::New("route handler returned no response");
-      sendErrorResponse(500, nullptr, ctx.TransactionID, err);
+      SendErrorResponse(*server_, 500, nullptr, ctx.TransactionID, err);
       return {ctx, err};
     }
     log_.Debug(ctx.TransactionID, " smart data - %v", responseText{*result.response});
-    server_->SendResponse(*result.response);
+    send(*server_, *result.response);
     return {ctx, nullptr};
   }
 
  private:
-  void sendErrorResponse(int status, std::shared_ptr<Response> response,
-                         const std::string& transactionID, const Error& err) {
-    if (!response) {
-      response = std::make_shared<Response>();
-      response->Status = 200;
-    }
-    response->Headers.SetKeyValue("X-Request-Id", transactionID);
-    response->TransactionID = transactionID;
-    log_.Error(utils::Transaction(), "Response Failure", "Response failure: Status %d", status);
-    log_.Trace(utils::Transaction(), "Response failure: Status %d Response %v", status,
-               responseText{*response});
-    response->SetError(status, err);
-    server_->SendResponse(*response);
-  }
-
   void registerRoutes() {
     auto handlers = std::make_shared<ProcessPerformance>(dependencies_, cfg_);
     std::vector<std::shared_ptr<Route>> routes;
@@ -101,6 +93,23 @@ class processPerformanceImpl final : public PerformanceListener {
 };
 
 }  // namespace
+
+void SendErrorResponse(plugin::protocol::Server& server, int status,
+                       std::shared_ptr<plugin::protocol::Response> response,
+                       const std::string& transactionID, const Error& err) {
+  if (!response) {
+    response = std::make_shared<Response>();
+    response->Status = 200;
+  }
+  response->Headers.SetKeyValue("X-Request-Id", transactionID);
+  response->TransactionID = transactionID;
+  logger::Log& log = logger::Get();
+  log.Error(utils::Transaction(), "Response Failure", "Response failure: Status %d", status);
+  log.Trace(utils::Transaction(), "Response failure: Status %d Response %v", status,
+            responseText{*response});
+  response->SetError(status, err);
+  send(server, *response);
+}
 
 std::unique_ptr<PerformanceListener> PerformanceListenerFactory::GetPerformanceListener(
     PerformanceServiceDependencies& deps) const {

@@ -4,6 +4,7 @@
 
 #include "model/performanceContext.h"
 #include "msgl/dependencies.h"
+#include "plugin/protocol/server.h"
 
 namespace kelvane::msgl {
 
@@ -17,6 +18,12 @@ class PerformanceListener {
   virtual ~PerformanceListener() = default;
   virtual ProcessResult Process() = 0;
 };
+
+// Turns err into the run's error answer with the given status (on top of the handler's response
+// when there is one) and sends it; the failure line is logged first, a failed write after it.
+void SendErrorResponse(plugin::protocol::Server& server, int status,
+                       std::shared_ptr<plugin::protocol::Response> response,
+                       const std::string& transactionID, const Error& err);
 
 struct PerformanceListenerFactory {
   // Loads the configuration and applies its logger settings.

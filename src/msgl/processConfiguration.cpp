@@ -49,6 +49,8 @@ HandleResult ProcessPerformance::ProcessConfiguration(Request& r, const routeRow
                                              std::string(update->type_name())))};
     }
     auto service = dep_.GetConfigService(dep_);
+    auto lock = service->LockPerfPluginConf();
+    if (!lock) return HandleResult{nullptr, listenerError(lock.error())};
     auto current = service->GetPerfPluginConfMap();
     if (!current) return HandleResult{nullptr, listenerError(current.error())};
     copyMapValue(*current, *update);

@@ -19,6 +19,7 @@ Result<size_t> fdStream::Read(char* buf, size_t n) {
 }
 
 Error fdStream::Write(std::string_view data) {
+  written_ = true;
   int err = utils::WriteAll(fd_, data);
   return err == 0 ? nullptr : errors::New("write: " + errors::OSErrorText(err));
 }
@@ -28,9 +29,15 @@ utils::Reader& StandardIOReaderImpl::GetReader() const {
   return in;
 }
 
-utils::Writer& StandardIOWriterImpl::GetWriter() const {
+namespace {
+fdStream& standardOutput() {
   static fdStream out(1);
   return out;
 }
+}  // namespace
+
+utils::Writer& StandardIOWriterImpl::GetWriter() const { return standardOutput(); }
+
+bool StandardIOWriterImpl::Written() const { return standardOutput().Written(); }
 
 }  // namespace kelvane::pluginUtils

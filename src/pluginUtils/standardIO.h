@@ -10,6 +10,9 @@ struct StandardIOReaderImpl {
 
 struct StandardIOWriterImpl {
   utils::Writer& GetWriter() const;
+  // Whether a write to standard output was tried, successful or not: after that, no second
+  // answer may follow the first.
+  bool Written() const;
 };
 
 // A stream over a file descriptor, retrying interrupted and partial transfers.
@@ -18,9 +21,11 @@ class fdStream final : public utils::Reader, public utils::Writer {
   explicit fdStream(int fd) : fd_(fd) {}
   Result<size_t> Read(char* buf, size_t n) override;
   Error Write(std::string_view data) override;
+  bool Written() const { return written_; }
 
  private:
   int fd_;
+  bool written_ = false;
 };
 
 }  // namespace kelvane::pluginUtils

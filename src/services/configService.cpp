@@ -50,6 +50,12 @@ class configServiceImpl final : public ConfigService {
     return nullptr;
   }
 
+  Result<utils::FileLock> LockPerfPluginConf() override {
+    auto lock = factory_.GetConfigDal(factory_)->LockPerfPluginConf();
+    if (!lock) return Fail(exception::New("ErrPluginService", lock.error()));
+    return lock;
+  }
+
  private:
   ConfigServiceDependencies& factory_;
   logger::Log& log_;

@@ -19,6 +19,8 @@ class ConfigService {
   virtual Result<dal::ConfigMap> GetPerfPluginConfMap() = 0;
   virtual ConfigResult GetPerfPluginConfig() = 0;
   virtual Error SetPerfPluginMap(const dal::ConfigMap& content) = 0;
+  // The lock of a merge: see dal::ConfigDal::LockPerfPluginConf.
+  virtual Result<utils::FileLock> LockPerfPluginConf() = 0;
 };
 
 struct ConfigServiceFactoryImpl {

@@ -1,7 +1,9 @@
 #include "dal/configDal.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,6 +131,37 @@ TEST_F(ConfigFile, WriteThroughASymlinkKeepsTheLink) {
   ASSERT_EQ(dal()->SetPerfPluginMap({{"k", "v"}}), nullptr);
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(read(real), "{\n   \"k\": \"v\"\n}\n");
+}
+
+// Whether another holder could take the merge lock of `file` now.
+bool lockIsFree(const std::string& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+// The lock lies beside the file a link leads to, so that every path to one file shares it, and
+// is held until the lock object goes.
+TEST_F(ConfigFile, MergeLockIsHeldBesideTheRealFileUntilReleased) {
+  std::string real = (dir / "real.json").string();
+  std::ofstream(real) << "{}";
+  std::filesystem::create_symlink(real, path);
+  {
+    auto lock = dal()->LockPerfPluginConf();
+    ASSERT_TRUE(lock) << lock.error()->Error();
+    EXPECT_TRUE(std::filesystem::exists(real + ".lock"));
+    EXPECT_FALSE(lockIsFree(real + ".lock"));
+  }
+  EXPECT_TRUE(lockIsFree(real + ".lock"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+}
+
+TEST_F(ConfigFile, MergeLockOfAMissingFileLeavesNoFileBehind) {
+  auto lock = dal()->LockPerfPluginConf();
+  ASSERT_TRUE(lock);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST_F(ConfigFile, UnwritableDirectoryFailsWithCreateErrorAndKeepsTheFile) {

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "e2e/plugin_helpers.h"
 
@@ -30,6 +36,14 @@ struct Merge {
 };
 
 void PrintTo(const Merge& m, std::ostream* os) { *os << m.name; }
+
+std::set<std::string> names(const std::string& directory) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(directory)) {
+    out.insert(e.path().filename().string());
+  }
+  return out;
+}
 
 class ConfigurationRoute : public ::testing::TestWithParam<Merge> {};
 
@@ -106,10 +120,74 @@ TEST(ConfigurationRoute, KeepsPermissionsOfTheOldFile) {
   struct stat st {};
   ASSERT_EQ(stat(dir.file("cfg.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  // No temporary file is left beside it.
-  size_t files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
-  EXPECT_EQ(files, 1u);
+  // No temporary file is left beside it, only the merges' lock file.
+  EXPECT_EQ(names(dir.path()), (std::set<std::string>{"cfg.json", "cfg.json.lock"}));
+}
+
+// Merges started together each build on the one before: every key lands, and a reader sees a
+// whole JSON document at every moment.
+TEST(ConfigurationRoute, ConcurrentMergesAllLand) {
+  constexpr int kMerges = 20;
+  TempDir dir;
+  dir.write("cfg.json", kCurrent);
+  std::atomic<bool> running{true};
+  std::vector<std::string> torn;
+  std::thread watcher([&] {
+    while (running) {
+      std::string seen = dir.read("cfg.json");
+      if (!nlohmann::json::accept(seen)) torn.push_back(seen);
+    }
+  });
+  std::vector<std::future<RunResult>> runs;
+  for (int i = 0; i < kMerges; ++i) {
+    runs.push_back(std::async(std::launch::async, [&, i] {
+      return runPlugin(post("{\"key" + std::to_string(i) + "\":" + std::to_string(i) + "}"),
+                       {.args = {dir.file("cfg.json")}});
+    }));
+  }
+  for (auto& run : runs) {
+    RunResult r = run.get();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << r.err;
+  }
+  running = false;
+  watcher.join();
+  EXPECT_THAT(torn, ::testing::IsEmpty());
+  auto merged = nlohmann::json::parse(dir.read("cfg.json"));
+  for (int i = 0; i < kMerges; ++i) {
+    EXPECT_EQ(merged.value("key" + std::to_string(i), -1), i) << "key" << i << " was lost";
+  }
+  EXPECT_EQ(merged.at("maxProcess"), 10);
+}
+
+// The disk fills up under the merge (a 16 KiB file system of its own, in a private mount
+// namespace): the old file stays as it was, nothing else is left, and the answer is an error.
+TEST(ConfigurationRoute, AFullDiskLeavesTheOldFile) {
+  if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  TempDir dir;
+  dir.write("cfg.json", kCurrent);
+  std::filesystem::create_directory(dir.file("disk"));
+  dir.write("full-disk.sh",
+            "set -e\n"
+            "mount -t tmpfs -o size=16k kelvane-full \"$DIR/disk\"\n"
+            "cp \"$DIR/cfg.json\" \"$DIR/disk/cfg.json\"\n"
+            "set +e\n"
+            "\"$BINARY\" \"$DIR/disk/cfg.json\"\n"
+            "status=$?\n"
+            "cp \"$DIR/disk/cfg.json\" \"$DIR/after.json\"\n"
+            "ls -A \"$DIR/disk\" > \"$DIR/left\"\n"
+            "exit $status\n");
+  dir.writeExecutable("plugin",
+                      "#!/bin/sh\nexec unshare -m sh \"" + dir.file("full-disk.sh") + "\"\n");
+  RunResult r = runPlugin(
+      post("{\"big\":\"" + std::string(64 << 10, 'x') + "\"}"),
+      {.binary = dir.file("plugin"), .env = {{"DIR", dir.path()}, {"BINARY", KELVANE_BINARY}}});
+  EXPECT_EQ(answerProblems(r, "c1"), "") << r.err;
+  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 500 Internal Server Error\r\n"));
+  EXPECT_THAT(r.out, HasSubstr("Kavrin-Plugin-Error-Code: ErrPluginMsgListener\r\n"));
+  EXPECT_THAT(r.out, HasSubstr("No space left on device"));
+  EXPECT_EQ(dir.read("after.json"), kCurrent);
+  EXPECT_EQ(dir.read("left"), "cfg.json\ncfg.json.lock\n");
 }
 
 }  // namespace

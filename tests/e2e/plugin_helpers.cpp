@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -18,26 +21,49 @@
 namespace kelvane::e2e {
 namespace {
 
+// Every byte as an octal escape of printf's format: the one way a NUL byte gets through.
+std::string octalFormat(const std::string& bytes) {
+  std::string format;
+  char escape[8];
+  for (unsigned char c : bytes) {
+    std::snprintf(escape, sizeof escape, "\\%03o", c);
+    format += escape;
+  }
+  return format;
+}
+
 // Only shell built-ins: a test may fake any tool, cat included.
 std::string answerScript(const ToolAnswer& a) {
   std::string s;
-  if (!a.out.empty()) s += "printf '%s' " + shellQuoted(a.out) + "; ";
+  if (a.out.find('\0') != std::string::npos) {
+    s += "printf '" + octalFormat(a.out) + "'; ";
+  } else if (!a.out.empty()) {
+    s += "printf '%s' " + shellQuoted(a.out) + "; ";
+  }
   if (!a.err.empty()) s += "printf '%s' " + shellQuoted(a.err) + " >&2; ";
   return s + "exit " + std::to_string(a.status);
 }
 
 RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                const std::string& cwd, const std::string& input) {
+                const std::string& cwd, const std::string& input, bool closedOutput = false) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe");
+  }
+  if (closedOutput) {
+    close(out[0]);
+    out[0] = -1;
   }
   // Made before forking: a readings server may be running beside this thread.
   std::vector<char*> cargv;
   for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
   cargv.push_back(nullptr);
+  // A plug-in that answers before it has read all of a long request closes its input early:
+  // the write below must fail rather than end the test runner.
+  signal(SIGPIPE, SIG_IGN);
   pid_t pid = fork();
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -59,7 +85,7 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
   close(in[1]);
   RunResult r;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = 2;
+  int open = closedOutput ? 1 : 2;
   char buf[65536];
   while (open > 0) {
     if (poll(fds, 2, -1) < 0) continue;
@@ -118,7 +144,7 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
     env.clear();  // the namespace's set-up hands it on to the plug-in alone
   }
 
-  RunResult r = spawn(argv, env, options.cwd, input);
+  RunResult r = spawn(argv, env, options.cwd, input, options.closedOutput);
   servers.clear();
   for (const auto& [name, tool] : options.tools) r.calls[name] = run.calls("bin/" + name);
   return r;
@@ -212,6 +238,63 @@ Answer splitAnswer(const std::string& out) {
   auto p = out.find("\r\n\r\n");
   if (p == std::string::npos) return {out, ""};
   return {out.substr(0, p + 2), out.substr(p + 4)};
+}
+
+std::string answerProblems(const RunResult& r, const std::string& transactionID) {
+  std::string problems;
+  auto problem = [&](const std::string& text) {
+    problems += (problems.empty() ? "" : "; ") + text;
+  };
+  if (r.status != 0) problem("exit status " + std::to_string(r.status));
+  // No regular expressions: a header line may be 64 KiB long.
+  std::string statusLine;
+  for (const char* s : {"200 OK", "204 No Content", "404 Not Found", "500 Internal Server Error"}) {
+    std::string line = std::string("HTTP/1.1 ") + s + "\r\nConnection: close\r\n";
+    if (r.out.starts_with(line)) statusLine = line;
+  }
+  if (statusLine.empty()) {
+    problem("no status line: " + r.out.substr(0, 80));
+    return problems;
+  }
+  Answer a = splitAnswer(r.out);
+  if (a.head.size() == r.out.size()) problem("no end of the header block");
+  std::map<std::string, std::string> fields;
+  std::string previous;
+  std::string head = a.head.substr(statusLine.size());
+  for (size_t at = 0, end; (end = head.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = head.substr(at, end - at);
+    size_t colon = line.find(": ");
+    std::string name = line.substr(0, colon);
+    if (colon == std::string::npos || name.empty() ||
+        name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-") !=
+            std::string::npos ||
+        line.find_first_of("\r\n") != std::string::npos) {
+      problem("header line \"" + line.substr(0, 80) + "\"");
+      continue;
+    }
+    if (name < previous) problem("header " + name + " out of order");
+    if (fields.contains(name)) problem("header " + name + " twice");
+    fields[name] = line.substr(colon + 2);
+    previous = name;
+  }
+  if (fields["X-Request-Id"] != transactionID) {
+    problem("X-Request-Id \"" + fields["X-Request-Id"].substr(0, 80) + "\"");
+  }
+  if (r.out.find("Connection: close\r\n", statusLine.size()) != std::string::npos) {
+    problem("a second answer");
+  }
+  std::string code = statusLine.substr(9, 3);
+  if (code == "404" || code == "500") {
+    if (fields["Kavrin-Plugin-Error-Code"].empty()) problem("no error code");
+    if (fields["Content-Type"] != "text/plain") problem("error answer not text/plain");
+    if (a.body.empty()) problem("error answer without text");
+  } else if (code == "204") {
+    if (!a.body.empty()) problem("a body in a 204 answer");
+  } else if (fields["Content-Type"] == "text/json" &&
+             !nlohmann::json::accept(a.body.begin(), a.body.end())) {
+    problem("body is not JSON: " + a.body.substr(0, 80));
+  }
+  return problems;
 }
 
 std::string maskTimes(const std::string& text) {

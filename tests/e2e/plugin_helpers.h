@@ -9,7 +9,7 @@
 
 namespace kelvane::e2e {
 
-// What a fake tool prints and how it ends.
+// What a fake tool prints (any bytes) and how it ends.
 struct ToolAnswer {
   std::string out{};
   std::string err{};
@@ -39,6 +39,9 @@ struct RunOptions {
   std::map<std::string, std::string> env{};  // added to the test's environment
   // Put first on PATH for this run, by name.
   std::map<std::string, FakeTool> tools{};
+  // Standard output is a pipe whose reader has gone before the plug-in starts; `out` stays
+  // empty.
+  bool closedOutput = false;
 
   // Any of the following runs the plug-in in a mount namespace of its own (unshare -m), so it
   // needs root: call privateNamespacesUnavailable() first. The host's mount table never changes.
@@ -97,6 +100,12 @@ struct Answer {
   std::string body;
 };
 Answer splitAnswer(const std::string& out);
+
+// What keeps a run from having ended with exactly one well-formed answer carrying the
+// transaction id, or "" when nothing does: exit status 0; a status line of 200, 204, 404 or
+// 500; "Connection: close"; header lines sorted by name; a JSON body for a JSON answer, none for
+// 204, an error code and a text for an error answer; nothing after the one answer.
+std::string answerProblems(const RunResult& r, const std::string& transactionID);
 
 // Every UTC time stamp of RFC 3339 form replaced by kTimePlaceholder: the one part of a data
 // answer that changes from run to run. A time with another offset stays, and shows.

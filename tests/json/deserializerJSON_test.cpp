@@ -221,6 +221,11 @@ class ReadFileTest : public ::testing::Test {
     std::ofstream(path) << content;
     return path;
   }
+  std::string fifo(const std::string& name) {
+    std::string path = dir + "/" + name;
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+  }
   std::string dir;
 };
 
@@ -242,6 +247,9 @@ TEST_F(ReadFileTest, Failures) {
       {dir + "/missing.json", "JSONFileNotFound", ENOENT},
       {dir, "JSONInvalidFilePathOrUnableToRead", EISDIR},
       {write("f", "{}") + "/below", "JSONInvalidFilePathOrUnableToRead", ENOTDIR},
+      // Neither waits for a writer nor reads a device.
+      {fifo("nobody-writes"), "JSONInvalidFilePathOrUnableToRead", EINVAL},
+      {"/dev/null", "JSONInvalidFilePathOrUnableToRead", EINVAL},
       {write("empty.json", ""), "JSONInvalidStream", 0},
       {write("bad.json", "{\"index\":\"x\"}"), "JSONFailedToDeserialize", 0},
   };

@@ -21,6 +21,7 @@ class failingConfigService final : public services::ConfigService {
     return Fail(exception::New("ErrPluginService", exception::New("JSONFileNotFound")));
   }
   services::ConfigResult GetPerfPluginConfig() override { return {}; }
+  Result<utils::FileLock> LockPerfPluginConf() override { return utils::FileLock{}; }
   Error SetPerfPluginMap(const dal::ConfigMap&) override {
     ++writes;
     return nullptr;

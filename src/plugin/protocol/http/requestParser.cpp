@@ -3,6 +3,7 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <stdexcept>
 
 namespace kelvane::plugin::protocol::http {
 
@@ -15,7 +16,9 @@ constexpr size_t readSize = 4096;
 Error parserError(const beast::error_code& ec) { return errors::New(ec.message()); }
 }  // namespace
 
-Result<rawRequest> readRequest(utils::Reader& in) {
+// The parser throws instead of failing for a field name or value over its own limit (64 KiB):
+// such a request is as unreadable as any other.
+Result<rawRequest> readRequest(utils::Reader& in) try {
   bhttp::request_parser<bhttp::string_body> parser;
   parser.header_limit(static_cast<std::uint32_t>(maxHeaderBytes));
   parser.body_limit(maxBodyBytes);
@@ -56,6 +59,8 @@ Result<rawRequest> readRequest(utils::Reader& in) {
   }
   out.body = std::move(msg.body());
   return out;
+} catch (const std::length_error& e) {
+  return Fail(errors::New(e.what()));
 }
 
 }  // namespace kelvane::plugin::protocol::http

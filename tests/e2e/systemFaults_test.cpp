@@ -1,0 +1,218 @@
+// What the system hands the collectors at its worst: /proc files that are empty, cut off
+// mid-line, hold NUL bytes or a 1 MiB line; tools that fail, talk only on standard error, print
+// binary junk, or hang past the collection's limit. Whatever the route makes of it, the run
+// ends with exactly one well-formed answer and exit status 0.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "e2e/plugin_helpers.h"
+
+namespace kelvane::e2e {
+namespace {
+
+const std::string kConfig = R"({"pluginPath": {
+  "sensors": "/performance/sensors", "softwareRaid": "/performance/softwareraid",
+  "rebootData": "/performance/rebootdata", "smartRaid": "/performance/smart",
+  "performanceCollection": "/performance/collection"}, "perfCollectionTimeoutSeconds": 3})";
+
+const char* const kDriveList = "/opt/Morvath/tmptools/SMART/smartctl_drives";
+
+// A junk output: NUL and high bytes, a terminal escape, no line end at the end.
+const std::string kJunk = std::string("\0\xff\xfe junk\x1b[31m\x01\x02\n\x80\x81\x00\x7f", 19);
+
+// The kinds of damage a /proc file comes with, made from a captured file.
+struct Damage {
+  std::string name;
+  std::string (*apply)(const std::string& file);
+};
+
+const Damage kDamages[] = {
+    {"empty", [](const std::string&) { return std::string(); }},
+    {"cut mid-line",
+     [](const std::string& f) {
+       size_t at = f.size() / 2;
+       while (at < f.size() && (f[at - 1] == '\n' || f[at] == '\n')) ++at;
+       return f.substr(0, at);
+     }},
+    {"NUL bytes",
+     [](const std::string& f) {
+       std::string out = f;
+       for (size_t i = 3; i < out.size(); i += 5) {
+         if (out[i] != '\n') out[i] = '\0';
+       }
+       return out;
+     }},
+    {"1 MiB line",
+     [](const std::string& f) {
+       size_t first = f.find('\n') + 1;
+       return f.substr(0, first) + std::string(1 << 20, '9') + "\n" + f.substr(first);
+     }},
+};
+
+struct ProcFile {
+  std::string route;
+  std::string path;  // net/dev is read under HOST_PROC, all else over the real path
+  std::string fixture;
+};
+
+void PrintTo(const ProcFile& f, std::ostream* os) { *os << f.path; }
+
+class DamagedProcFile : public ::testing::TestWithParam<ProcFile> {};
+
+TEST_P(DamagedProcFile, GetsOneWellFormedAnswer) {
+  const ProcFile& f = GetParam();
+  bool hostProc = f.path == "net/dev";
+  if (!hostProc) {
+    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  }
+  std::string captured = readFixture(f.fixture);
+  for (const Damage& d : kDamages) {
+    TempDir dir;
+    dir.write("cfg.json", kConfig);
+    RunOptions options{.args = {dir.file("cfg.json")}};
+    if (hostProc) {
+      std::filesystem::create_directories(dir.file("proc/net"));
+      dir.write("proc/net/dev", d.apply(captured));
+      options.env["HOST_PROC"] = dir.file("proc");
+    } else {
+      dir.write("damaged", d.apply(captured));
+      options.files[f.path] = dir.file("damaged");
+    }
+    RunResult r = runPlugin(getRequest(f.route, "pf-1"), options);
+    EXPECT_EQ(answerProblems(r, "pf-1"), "") << d.name << "\n" << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedProcFile,
+    ::testing::Values(ProcFile{"/performance/memory", "/proc/meminfo", "meminfo-with-swap.txt"},
+                      ProcFile{"/performance/memory", "/proc/vmstat", "vmstat.txt"},
+                      ProcFile{"/performance/processor", "/proc/stat", "proc-stat-4cores-a.txt"},
+                      ProcFile{"/performance/storage", "/proc/diskstats", "diskstats.txt"},
+                      ProcFile{"/performance/network", "net/dev", "hostproc-normal/net/dev"},
+                      ProcFile{"/performance/softwareraid", "/proc/mdstat",
+                               "mdstat-raid1-recovery.txt"},
+                      ProcFile{"/performance/rebootdata", "/proc/uptime", "uptime-3-days.txt"}),
+    [](const auto& info) {
+      std::string name;
+      for (char c : info.param.path) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      }
+      return name;
+    });
+
+// Every tool the routes run, each answering as a working machine's would.
+std::map<std::string, FakeTool> workingTools() {
+  auto printed = [](const std::string& fixtureName) {
+    return FakeTool{.otherwise = ToolAnswer{readFixture(fixtureName)}};
+  };
+  return {
+      {"lsblk",
+       {.byArgs = {{"-nl -b -o KNAME,MAJ:MIN,RM,SIZE,RO,TYPE,MOUNTPOINT",
+                    {readFixture("lsblk-type-columns.txt")}},
+                   {"-nl -o KNAME,FSTYPE", {readFixture("lsblk-kname-fstype.txt")}}}}},
+      {"df", printed("df-vda1-root.txt")},
+      {"free", printed("free-k.txt")},
+      {"ifconfig", printed("ifconfig-a-new-style.txt")},
+      {"ss", printed("ss-autn-two-sockets-one-address.txt")},
+      {"ps",
+       {.byArgs = {{"-A --no-headers", {readFixture("ps-A-no-headers.txt")}},
+                   {"-eo pid,pcpu,nlwp,rss,vsize,command --sort -pcpu",
+                    {readFixture("ps-eo-pcpu-sorted.txt")}}}}},
+      {"sensors", printed("sensors-coretemp-nct6775-acpitz.txt")},
+      {"smartctl",
+       {.byArgs = {{"-i /dev/sda", {readFixture("smartctl-i-sata.txt")}},
+                   {"-A -q silent /dev/sda", {}},
+                   {"-A /dev/sda", {readFixture("smartctl-A-sata.txt")}},
+                   {"-H /dev/sda", {readFixture("smartctl-H-sata.txt")}}}}},
+      {"uptime", {.otherwise = ToolAnswer{"up 3 hours, 2 minutes\n"}}},
+      {"last", printed("last-x-crash-month-boundary.txt")},
+  };
+}
+
+struct ToolUse {
+  std::string tool;
+  std::string route;
+  // Real path -> content the route needs to get as far as the tool, by fixture name.
+  std::map<std::string, std::string> files{};
+};
+
+void PrintTo(const ToolUse& t, std::ostream* os) { *os << t.tool; }
+
+class FailingTool : public ::testing::TestWithParam<ToolUse> {};
+
+TEST_P(FailingTool, GetsOneWellFormedAnswer) {
+  const ToolUse& t = GetParam();
+  if (!t.files.empty()) {
+    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  }
+  const std::pair<std::string, ToolAnswer> failures[] = {
+      {"non-zero exit", {"", "", 2}},
+      {"standard error only", {"", t.tool + ": cannot read the system\n", 0}},
+      {"binary junk", {kJunk, "", 0}},
+  };
+  for (const auto& [name, failure] : failures) {
+    TempDir dir;
+    dir.write("cfg.json", kConfig);
+    std::filesystem::create_directory(dir.file("proc"));
+    RunOptions options{.args = {dir.file("cfg.json")},
+                       // No interface counters: the network route runs ifconfig and ss.
+                       .env = {{"HOST_PROC", dir.file("proc")}},
+                       .tools = workingTools()};
+    options.tools[t.tool] = FakeTool{.otherwise = failure};
+    for (const auto& [path, fixtureName] : t.files) options.files[path] = fixture(fixtureName);
+    RunResult r = runPlugin(getRequest(t.route, "tf-1"), options);
+    EXPECT_EQ(answerProblems(r, "tf-1"), "") << name << "\n" << r.err;
+    EXPECT_FALSE(r.calls[t.tool].empty()) << name << ": the route never ran " << t.tool;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, FailingTool,
+    ::testing::Values(
+        ToolUse{"lsblk", "/performance/storage"}, ToolUse{"df", "/performance/storage"},
+        ToolUse{"ifconfig", "/performance/network"}, ToolUse{"ss", "/performance/network"},
+        ToolUse{"ps", "/performance/processor"}, ToolUse{"ps", "/performance/process"},
+        ToolUse{"sensors", "/performance/sensors"},
+        ToolUse{"smartctl", "/performance/smart", {{kDriveList, "smartctl_drives-sda.txt"}}},
+        ToolUse{
+            "uptime", "/performance/softwareraid", {{"/proc/mdstat", "mdstat-raid1-recovery.txt"}}},
+        ToolUse{"last", "/performance/rebootdata"}),
+    [](const auto& info) { return info.param.tool + "_" + std::to_string(info.index); });
+
+// A tool that never ends holds up only its own part of the collection: the answer goes out at
+// the 3 s limit, and the tool is left behind (the test ends it). The processor takes 2 s to
+// sample before it runs ps.
+class HangingTool : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(HangingTool, LeavesTheCollectionAnsweringAtItsLimit) {
+  const std::string& tool = GetParam();
+  TempDir dir;
+  dir.write("cfg.json", kConfig);
+  std::filesystem::create_directory(dir.file("proc"));
+  std::filesystem::create_directory(dir.file("hanging"));
+  dir.writeExecutable("hanging/" + tool,
+                      "#!/bin/sh\necho $$ > \"" + dir.file("pid") + "\"\nexec sleep 60\n");
+  auto tools = workingTools();
+  tools.erase(tool);
+  RunResult r = runPlugin(getRequest("/performance/collection", "h-1"),
+                          {.args = {dir.file("cfg.json")},
+                           .env = {{"HOST_PROC", dir.file("proc")},
+                                   {"PATH", dir.file("hanging") + ":" + std::getenv("PATH")}},
+                           .tools = tools});
+  std::string pid = dir.read("pid");
+  if (!pid.empty()) kill(std::stoi(pid), SIGKILL);
+  EXPECT_FALSE(pid.empty()) << tool << " never ran";
+  EXPECT_EQ(answerProblems(r, "h-1"), "") << r.err;
+  EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(r.err, ::testing::HasSubstr("PerformanceCollection timedout after 3 seconds \n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, HangingTool, ::testing::Values("ps", "df", "ifconfig", "ss"));
+
+}  // namespace
+}  // namespace kelvane::e2e
