@@ -68,7 +68,7 @@ struct Version {
                  KELVANE_FIELD(RunningSince, "running_since"))
 };
 
-struct MetadataResult {
+struct [[nodiscard]] MetadataResult {
   const Metadata& metadata;
   Error err;
 };

@@ -85,7 +85,7 @@ IOCountersResult IOCountersByFile(env::Env& env, bool pernic, const std::string&
   auto file = env.GetFileReader(path);
   if (!file) return {{}, file.error()};
   auto text = utils::ReadAll(**file);
-  (void)(*file)->Close();
+  (void)(*file)->Close();  // everything is read: a close error changes nothing
   if (!text) return {{}, text.error()};
 
   IOCountersResult res;

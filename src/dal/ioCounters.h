@@ -27,7 +27,7 @@ struct IOCountersStat {
 
 // The entries read, in file order, and why the reading stopped early (null when it did not).
 // On an error the entries are those read before the faulty line.
-struct IOCountersResult {
+struct [[nodiscard]] IOCountersResult {
   std::vector<IOCountersStat> Stats;
   Error Err;
 };

@@ -35,7 +35,7 @@ int64_t readTxQueueLength(env::Env& env, const std::string& name) {
   auto file = env.GetFileReader("/sys/class/net/" + name + "/tx_queue_len");
   if (!file) return 0;
   auto text = utils::ReadAll(**file);
-  (void)(*file)->Close();
+  (void)(*file)->Close();  // everything is read: a close error changes nothing
   if (!text) return 0;
   std::string_view value = *text;
   while (!value.empty() && (value.front() == '\n' || value.front() == '\r')) value.remove_prefix(1);

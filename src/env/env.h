@@ -13,7 +13,7 @@
 
 namespace kelvane::env {
 
-struct CommandOutput {
+struct [[nodiscard]] CommandOutput {
   std::string Stdout;
   std::string Stderr;
   // The program's exit status; -1 when it could not start or a signal ended it.
@@ -52,7 +52,7 @@ class Env {
 
   // The stream always reads the captured standard output (possibly nothing); closing it does
   // nothing. err is null on success, else the reason the run counts as failed.
-  struct CommandResult {
+  struct [[nodiscard]] CommandResult {
     std::unique_ptr<utils::ReadCloser> stream;
     Error err;
   };

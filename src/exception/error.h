@@ -1,5 +1,6 @@
 #pragma once
 // Errors are values: a shared pointer to an immutable error object, null meaning "no error".
+// Both Error and Result are [[nodiscard]]: an error is handled or dropped in so many words.
 #include <expected>
 #include <memory>
 #include <string>
@@ -20,11 +21,22 @@ class ErrorValue {
   }
 };
 
-using Error = std::shared_ptr<const ErrorValue>;
+class [[nodiscard]] Error : public std::shared_ptr<const ErrorValue> {
+ public:
+  using std::shared_ptr<const ErrorValue>::shared_ptr;
+  Error() = default;
+  Error(std::shared_ptr<const ErrorValue> err) noexcept
+      : std::shared_ptr<const ErrorValue>(std::move(err)) {}
+};
 
 // An operation that yields a value or an error.
 template <class T>
-using Result = std::expected<T, Error>;
+class [[nodiscard]] Result : public std::expected<T, Error> {
+ public:
+  using std::expected<T, Error>::expected;
+  Result() = default;
+  Result(std::expected<T, Error> r) : std::expected<T, Error>(std::move(r)) {}
+};
 
 inline std::unexpected<Error> Fail(Error e) { return std::unexpected<Error>(std::move(e)); }
 

@@ -8,7 +8,7 @@
 
 namespace kelvane::msgl {
 
-struct ProcessResult {
+struct [[nodiscard]] ProcessResult {
   model::PerformanceContext context;
   Error err;
 };

@@ -8,7 +8,7 @@
 
 namespace kelvane::services {
 
-struct ConfigResult {
+struct [[nodiscard]] ConfigResult {
   std::shared_ptr<const model::PerfPluginConfig> config;  // always present
   Error err;  // the load's error, on the load that fell back to defaults
 };

@@ -19,7 +19,7 @@ struct Request;
 struct Response;
 
 // What a handler gives back: an answer (may be null) and an error (may be null).
-struct HandleResult {
+struct [[nodiscard]] HandleResult {
   std::shared_ptr<Response> response;
   Error err;
 };

@@ -67,7 +67,8 @@ void loggerImpl::configureLocked() {
 }
 
 std::shared_ptr<WriteCloser> loggerImpl::openOutputLocked() {
-  line_.load()->writer->Close();
+  // A log output that fails to close is not worth a failed reconfiguration: nothing to report to.
+  (void)line_.load()->writer->Close();
   Config& c = *config_;
   if (!c.Destination.IsValid()) c.Destination = Destination::FILE;
   if (c.Destination == Destination::STDOUT) return std::make_shared<nopCloser>(Stdout());
@@ -97,7 +98,7 @@ std::shared_ptr<WriteCloser> loggerImpl::GetWriter() const { return line_.load()
 void loggerImpl::SetWriter(std::shared_ptr<utils::Writer> w) {
   std::lock_guard lock(mu_);
   lineState state = *line_.load();
-  state.writer->Close();
+  (void)state.writer->Close();  // as in openOutputLocked
   state.writer = std::make_shared<nopCloser>(std::move(w));
   line_.store(std::make_shared<const lineState>(std::move(state)));
 }
@@ -124,7 +125,8 @@ void loggerImpl::writeText(const lineState& state, std::string_view file, int li
   std::string text;
   AppendTextLine(text, now(), host_.Name, state.service.Name, transaction, file, line, level,
                  message);
-  state.writer->Write(text);
+  // A line the output refuses is lost without notice: the log is the only place to report it.
+  (void)state.writer->Write(text);
 }
 
 void loggerImpl::writeLine(const LogLevel& level, std::string_view file, int line,

@@ -48,7 +48,8 @@ void recordWriter::Write(std::string_view line) {
   if (kelvane::Error err = output_->Write(line)) {
     std::string report = json::Time::NowUTC().RFC3339();
     report.append(" write error: ").append(err->Error()).append("\n");
-    Stderr()->Write(report);
+    // Standard error is the last resort: a failure there has nowhere left to go.
+    (void)Stderr()->Write(report);
   }
 }
 

@@ -65,7 +65,7 @@ bool SMARTRaidShortTestCatalog::isValidSmartTestCommand(
     const model::SMARTRaidShortTestDeviceData& device) {
   auto run = deps.GetEnv()->GetCommandReader(
       "smartctl", smartctlArgs({"-t", "short"}, device.DeviceType, device.DeviceName));
-  (void)run.stream->Close();
+  (void)run.stream->Close();  // a captured output: closing it cannot fail
   return run.err == nullptr;
 }
 
