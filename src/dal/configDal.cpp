@@ -11,6 +11,7 @@
 #include "exception/exception.h"
 #include "exception/osError.h"
 #include "json/decode.h"
+#include "json/errorCodes.h"
 #include "utils/writeAll.h"
 
 namespace kelvane::dal {
@@ -44,7 +45,7 @@ class configDalImpl final : public ConfigDal {
     // Only a file that could be rewritten in place may be replaced.
     int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) {
-      return exception::New("ErrJSONFileCreateError", errors::OSError("open", target, errno));
+      return exception::New(json::ErrJSONFileCreateError, errors::OSError("open", target, errno));
     }
     struct stat old {};
     bool hadFile = fd >= 0 && ::fstat(fd, &old) == 0;
@@ -57,13 +58,14 @@ class configDalImpl final : public ConfigDal {
     mode_t mode = hadFile ? (old.st_mode & 07777) : 0666;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
-      return exception::New("ErrJSONFileCreateError", errors::OSError("open", temp, errno));
+      return exception::New(json::ErrJSONFileCreateError, errors::OSError("open", temp, errno));
     if (hadFile) ::fchmod(fd, mode);
     Error failure = writeAll(fd, *bytes, temp);
     if (!failure && ::fsync(fd) != 0) failure = errors::OSError("sync", temp, errno);
     ::close(fd);
     if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) {
-      failure = exception::New("ErrJSONFileCreateError", errors::OSError("rename", target, errno));
+      failure =
+          exception::New(json::ErrJSONFileCreateError, errors::OSError("rename", target, errno));
     }
     if (failure) ::unlink(temp.c_str());
     return failure;

@@ -3,6 +3,7 @@
 #include <net/if.h>
 
 #include "dal/dalNetwrokUtility.h"
+#include "dal/errorCodes.h"
 #include "dal/ioCounters.h"
 #include "dal/recordDefaults.h"
 #include "dal/util/dalUtil.h"
@@ -77,11 +78,11 @@ Result<model::PerformanceNetwork> performanceNetworkDalLinux::fromCommands() {
   dalNetwrokUtility utility;
   auto ifconfig = util::getCommandData(factory_, *parser, kCommandConfig, "ifconfig", {"-a"});
   if (!ifconfig) {
-    return Fail(exception::New("Error in executing command(ifconfig -a) ", ifconfig.error()));
+    return Fail(exception::New(ErrIfconfigCommand, ifconfig.error()));
   }
   interfaceTable interfaces = utility.parseIfConfigData(*ifconfig);
   auto ss = util::getCommandData(factory_, *parser, kCommandConfig, "ss", {"-autn"});
-  if (!ss) return Fail(exception::New("Error in executing command(ss -autn) ", ss.error()));
+  if (!ss) return Fail(exception::New(ErrSsCommand, ss.error()));
   queueTable queues = utility.parseSSData(*ss);
   return utility.translateNetworkCommandToModel(json::Time::NowUTC(), interfaces, queues);
 }

@@ -1,6 +1,7 @@
 #include "dal/performanceProcessDal.h"
 
 #include "dal/dalProcessUtility.h"
+#include "dal/errorCodes.h"
 #include "dal/streamCloser.h"
 #include "dal/translateProcess.h"
 #include "dal/util/dalUtil.h"
@@ -24,8 +25,7 @@ class performanceProcessDal final : public model::PerformanceProcessDal {
     auto ps = util::getCommandData(factory_, *parser, kPs, "ps",
                                    {"-eo", "pid,pcpu,nlwp,rss,vsize,command", "--sort", "-pcpu"});
     if (!ps) {
-      return Fail(exception::New(
-          "Error in executing command pid,pcpu,nlwp,rss,vsize,command --sort -pcpu", ps.error()));
+      return Fail(exception::New(ErrPsCommand, ps.error()));
     }
     auto lines = processLines(*ps, log_);
     std::vector<std::string> ids;
@@ -34,15 +34,13 @@ class performanceProcessDal final : public model::PerformanceProcessDal {
 
     auto env = factory_.GetEnv();
     auto counts = env->GetDirectoryFileCount("/proc/%s/fd", {ids});
-    if (!counts) return Fail(exception::New("Error in GetDirectoryFileCount  ", counts.error()));
+    if (!counts) return Fail(exception::New(ErrDirectoryFileCount, counts.error()));
     Result<procParser::Data> handles = [&] {
       streamCloser closer(**counts);
       return parser->Parse(kHandleCounts, **counts);
     }();
     if (!handles) {
-      return Fail(exception::New(
-          "Error in executing command (ps -eo pid,pcpu,nlwp,rss,vsize,command --sort -pcpu)",
-          handles.error()));
+      return Fail(exception::New(ErrHandleCounts, handles.error()));
     }
     auto privateBytes = getPrivateBytes(*env, ids);
     return translateProcessCommandToModel(json::Time::NowUTC(), lines, *handles, privateBytes);

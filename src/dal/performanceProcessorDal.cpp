@@ -7,9 +7,11 @@
 #include <future>
 #include <string_view>
 
+#include "dal/errorCodes.h"
 #include "dal/recordDefaults.h"
 #include "dal/util/dalUtil.h"
 #include "dal/util/parseInt.h"
+#include "exception/exception.h"
 #include "runtime/logger/logger.h"
 #include "utils/transaction.h"
 
@@ -138,7 +140,7 @@ class performanceProcessorDal final : public model::PerformanceProcessorDal {
       if (name == target) found = true;
       if (name == target || name == kMachine) kept.push_back(v);
     }
-    if (kept.empty() || !found) return Fail(errors::New("InvalidProcessorIndex"));
+    if (kept.empty() || !found) return Fail(exception::New(InvalidProcessorIndex));
     auto record = convertProcessorDataToAPIModel(kept);
     record.Metric.NumOfProcesses = processCount(window->processes);
     // Without a machine line there is no processor to carry the count.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "env/command.h"
+#include "env/errorCodes.h"
 #include "env/fileReader.h"
 #include "exception/exception.h"
 #include "exception/osError.h"
@@ -57,7 +58,7 @@ std::string cleanAbsolute(std::string_view path) {
 }
 
 Error exeDirError(Error cause) {
-  return exception::New("EnvUnableToGetExeDirectory", std::move(cause));
+  return exception::New(EnvUnableToGetExeDirectory, std::move(cause));
 }
 
 }  // namespace

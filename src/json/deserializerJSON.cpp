@@ -9,6 +9,7 @@
 #include "exception/exception.h"
 #include "exception/osError.h"
 #include "json/decode.h"
+#include "json/errorCodes.h"
 
 namespace kelvane::json {
 namespace {
@@ -32,7 +33,7 @@ bool isDelimiter(char c) {
 }
 
 Error failedToDeserialize(Error inner) {
-  return exception::New("JSONFailedToDeserialize", std::move(inner));
+  return exception::New(JSONFailedToDeserialize, std::move(inner));
 }
 
 // Decodes the first JSON value of buf followed by what `more` still yields (null: nothing).
@@ -58,7 +59,7 @@ Error decodeFirstValue(const Target& t, std::string buf, utils::Reader* more) {
     if (pos < buf.size() || !fill()) break;
   }
   if (pos == buf.size() || buf[pos] == ']' || buf[pos] == '}') {
-    return exception::New("JSONInvalidStream");
+    return exception::New(JSONInvalidStream);
   }
   const size_t start = pos;
   size_t end = std::string::npos;
@@ -111,9 +112,9 @@ Error decodeFirstValue(const Target& t, std::string buf, utils::Reader* more) {
 }
 
 Error fileError(std::string_view op, const std::string& path, int code) {
-  const char* kind = code == ENOENT                    ? "JSONFileNotFound"
-                     : code == EACCES || code == EPERM ? "JSONFilePermissionDenied"
-                                                       : "JSONInvalidFilePathOrUnableToRead";
+  const char* kind = code == ENOENT                    ? JSONFileNotFound
+                     : code == EACCES || code == EPERM ? JSONFilePermissionDenied
+                                                       : JSONInvalidFilePathOrUnableToRead;
   return exception::New(kind, errors::OSError(op, path, code));
 }
 
@@ -153,21 +154,21 @@ Result<std::string> readWholeFile(const std::string& path) {
 DeserializerJSON::~DeserializerJSON() = default;
 
 Error Deserialize(Target t, utils::Reader& stream) {
-  if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
+  if (t.IsAbsent()) return exception::New(JSONNotAPointerOrNil);
   return decodeFirstValue(t, {}, &stream);
 }
 
 Error deserializerJSONImpl::ReadFile(Target t, const std::string& path) {
-  if (path.empty()) return exception::New("JSONEmptyFilePath");
+  if (path.empty()) return exception::New(JSONEmptyFilePath);
   auto bytes = readWholeFile(path);
   if (!bytes) return bytes.error();
-  if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
+  if (t.IsAbsent()) return exception::New(JSONNotAPointerOrNil);
   return decodeFirstValue(t, std::move(*bytes), nullptr);
 }
 
 Error deserializerJSONImpl::ReadString(Target t, std::string_view text) {
-  if (text.empty()) return exception::New("JSONBlankString");
-  if (t.IsAbsent()) return exception::New("JSONNotAPointerOrNil");
+  if (text.empty()) return exception::New(JSONBlankString);
+  if (t.IsAbsent()) return exception::New(JSONNotAPointerOrNil);
   return decodeFirstValue(t, std::string(text), nullptr);
 }
 

@@ -7,6 +7,7 @@
 
 #include "exception/exception.h"
 #include "exception/osError.h"
+#include "json/errorCodes.h"
 #include "utils/writeAll.h"
 
 namespace kelvane::json {
@@ -15,7 +16,7 @@ namespace {
 Result<std::string> encode(const Value& v) {
   detail::encoder e(true);
   e.out.reserve(detail::kInitialCapacity);
-  if (Error err = v.Encode(e)) return Fail(exception::New("ErrJSONFailedToSerialize", err));
+  if (Error err = v.Encode(e)) return Fail(exception::New(ErrJSONFailedToSerialize, err));
   e.out += '\n';
   return std::move(e.out);
 }
@@ -51,9 +52,9 @@ Result<std::string> serializerJSONImpl::WriteByteStream(const Value& v) {
 }
 
 Error serializerJSONImpl::WriteFile(const std::string& path, const Value& v) {
-  if (path.empty()) return exception::New("JSONEmptyFilePath");
+  if (path.empty()) return exception::New(JSONEmptyFilePath);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return exception::New("ErrJSONFileCreateError", errors::OSError("open", path, errno));
+  if (fd < 0) return exception::New(ErrJSONFileCreateError, errors::OSError("open", path, errno));
   fileWriter out(fd, path);
   Error err = Serialize(out, v);
   // A failed close can mean the bytes never reached the disk.

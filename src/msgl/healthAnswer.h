@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exception/exception.h"
+#include "msgl/errorCodes.h"
 #include "msgl/response.h"
 
 namespace kelvane::msgl {
@@ -13,7 +14,7 @@ template <class Record, class Answer>
 HandleResult answerHealthRecord(const Result<std::shared_ptr<Record>>& record,
                                 const std::string& nilBrokerPath, const std::string& transactionID,
                                 Answer&& answer) {
-  if (!record) return HandleResult{nullptr, exception::New("ErrPluginMsgListener", record.error())};
+  if (!record) return HandleResult{nullptr, exception::New(ErrPluginMsgListener, record.error())};
   if (!*record) {
     return HandleResult{createNilResponseBody(nilBrokerPath, "true", transactionID), nullptr};
   }

@@ -1,6 +1,7 @@
 // The configuration route: merges the request body into the configuration file.
 #include "exception/exception.h"
 #include "json/decode.h"
+#include "msgl/errorCodes.h"
 #include "msgl/handlerFrame.h"
 #include "msgl/processPerformance.h"
 #include "msgl/response.h"
@@ -30,7 +31,7 @@ void copyMapValue(Object& current, const nlohmann::json& update) {
   }
 }
 
-Error listenerError(Error inner) { return exception::New("ErrPluginMsgListener", inner); }
+Error listenerError(Error inner) { return exception::New(ErrPluginMsgListener, inner); }
 
 }  // namespace
 

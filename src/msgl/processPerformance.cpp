@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "dal/errorCodes.h"
 #include "dal/util/parseInt.h"
 #include "exception/exception.h"
+#include "msgl/errorCodes.h"
 #include "services/performanceMemoryService.h"
 #include "services/performanceNetworkService.h"
 #include "services/performanceProcessorService.h"
@@ -70,12 +72,12 @@ HandleResult ProcessPerformance::ProcessorIndex(Request& r, const routeRow& row)
     }
     auto index = dal::util::ParseInt64(text);
     if (!index || *index < INT32_MIN || *index > INT32_MAX) {
-      return Fail(exception::New("InvalidProcessorIndex"));
+      return Fail(exception::New(dal::InvalidProcessorIndex));
     }
     auto record = services::PerformanceProcessorServiceFactoryImpl{}
                       .GetPerformanceProcessorService(dep_)
                       ->GetProcessorByIndex(static_cast<int32_t>(*index), ctx);
-    if (!record) return Fail(exception::New("ErrPluginMsgListener", record.error()));
+    if (!record) return Fail(exception::New(ErrPluginMsgListener, record.error()));
     return record;
   });
 }

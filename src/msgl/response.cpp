@@ -1,6 +1,7 @@
 #include "msgl/response.h"
 
 #include "exception/exception.h"
+#include "msgl/errorCodes.h"
 
 namespace kelvane::msgl {
 namespace {
@@ -23,7 +24,7 @@ HandleResult writeResponse(PerformanceServiceDependencies& dep, const json::Valu
                            const std::string& brokerPath, const std::string& persist,
                            const std::string& transactionID) {
   auto bytes = dep.GetPerformanceDal(dep)->SerializeObject(record);
-  if (!bytes) return {nullptr, exception::New("ErrPluginMsgListener", bytes.error())};
+  if (!bytes) return {nullptr, exception::New(ErrPluginMsgListener, bytes.error())};
   return {createResponseBody(std::move(*bytes), brokerPath, persist, transactionID), nullptr};
 }
 

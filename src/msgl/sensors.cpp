@@ -1,5 +1,6 @@
 // The sensors route.
 #include "json/utf8.h"
+#include "msgl/errorCodes.h"
 #include "msgl/healthAnswer.h"
 #include "msgl/processPerformance.h"
 #include "services/smartDataService.h"
@@ -24,7 +25,7 @@ HandleResult ProcessPerformance::Sensors(Request& r, const routeRow& row) {
   return answerHealthRecord(record, brokerPath(row), ctx.TransactionID, [&](const auto& rec) {
     log_.Debug(utils::Transaction(), "Sensors : result : %+v", rec);
     auto bytes = dep_.GetPerformanceDal(dep_)->SerializeObject(rec);
-    if (!bytes) return HandleResult{nullptr, exception::New("ErrPluginMsgListener", bytes.error())};
+    if (!bytes) return HandleResult{nullptr, exception::New(ErrPluginMsgListener, bytes.error())};
     removeReplacementCharacters(*bytes);
     return HandleResult{createResponseBody(std::move(*bytes), cfg_->BrokerPath("sensors"), "true",
                                            ctx.TransactionID),

@@ -5,6 +5,7 @@
 
 #include "exception/exception.h"
 #include "runtime/logger/logger.h"
+#include "services/errorCodes.h"
 #include "utils/transaction.h"
 
 namespace kelvane::services {
@@ -20,7 +21,7 @@ class configServiceImpl final : public ConfigService {
 
   Result<dal::ConfigMap> GetPerfPluginConfMap() override {
     auto content = factory_.GetConfigDal(factory_)->GetPerfPluginConfMap();
-    if (!content) return Fail(exception::New("ErrPluginService", content.error()));
+    if (!content) return Fail(exception::New(ErrPluginService, content.error()));
     return content;
   }
 
@@ -33,7 +34,7 @@ class configServiceImpl final : public ConfigService {
     if (read) {
       cfg = std::move(*read);
     } else {
-      err = exception::New("ErrPerfPluginConfig", read.error());
+      err = exception::New(ErrPerfPluginConfig, read.error());
       log_.Error(utils::Transaction(), "Unable to Parse Data",
                  "Cannot read config file, using default values : %v", err);
     }
@@ -45,14 +46,14 @@ class configServiceImpl final : public ConfigService {
 
   Error SetPerfPluginMap(const dal::ConfigMap& content) override {
     if (Error err = factory_.GetConfigDal(factory_)->SetPerfPluginMap(content)) {
-      return exception::New("ErrPluginService", err);
+      return exception::New(ErrPluginService, err);
     }
     return nullptr;
   }
 
   Result<utils::FileLock> LockPerfPluginConf() override {
     auto lock = factory_.GetConfigDal(factory_)->LockPerfPluginConf();
-    if (!lock) return Fail(exception::New("ErrPluginService", lock.error()));
+    if (!lock) return Fail(exception::New(ErrPluginService, lock.error()));
     return lock;
   }
 

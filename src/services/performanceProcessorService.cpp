@@ -2,12 +2,13 @@
 
 #include "dal/performanceProcessorDal.h"
 #include "exception/exception.h"
+#include "services/errorCodes.h"
 
 namespace kelvane::services {
 namespace {
 
 Result<model::PerformanceProcessors> wrapped(Result<model::PerformanceProcessors> r) {
-  if (!r) return Fail(exception::New("ErrPluginService", r.error()));
+  if (!r) return Fail(exception::New(ErrPluginService, r.error()));
   return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dal/performanceStorageDal.h"
 #include "exception/exception.h"
+#include "services/errorCodes.h"
 
 namespace kelvane::services {
 namespace {
@@ -14,7 +15,7 @@ class performanceStorageServiceImpl final : public PerformanceStorageService {
   Result<model::PerformanceStorages> Process(const model::PerformanceContext& ctx) override {
     auto r =
         dal::PerformanceStorageDalFactoryImpl{}.GetPerformanceStorageDal(factory_)->GetStorage(ctx);
-    if (!r) return Fail(exception::New("ErrPluginService", r.error()));
+    if (!r) return Fail(exception::New(ErrPluginService, r.error()));
     return r;
   }
 

@@ -6,6 +6,7 @@
 #include "exception/exception.h"
 #include "model/smartDataDal.h"
 #include "services/dependencies.h"
+#include "services/errorCodes.h"
 
 namespace kelvane::services {
 
@@ -49,7 +50,7 @@ class SmartDataServiceImpl final : public SmartDataService {
   // The record as it came, also an absent one; an error wrapped in "ErrPluginService".
   template <class T>
   static Result<T> passUp(Result<T> result) {
-    if (!result) return Fail(exception::New("ErrPluginService", result.error()));
+    if (!result) return Fail(exception::New(ErrPluginService, result.error()));
     return result;
   }
 

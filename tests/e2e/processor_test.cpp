@@ -66,7 +66,8 @@ TEST_F(SampledProcessorRoutes, FirstIndexPastTheLastCore) {
             "X-Request-Id: i4\r\n");
   EXPECT_THAT(a.body, StartsWith("ErrPluginMsgListener"));
   EXPECT_THAT(a.body, HasSubstr("ErrPluginService"));
-  EXPECT_THAT(a.body, HasSubstr("InvalidProcessorIndex"));
+  // The collector's error is the route's coded exception, stack and all.
+  EXPECT_THAT(a.body, HasSubstr("InvalidProcessorIndex\n\t\t"));
 }
 
 // Refused before any sampling: nothing of this machine is read.
@@ -79,7 +80,7 @@ TEST_F(ProcessorRoutes, IndexThatIsNotANumber) {
             "Content-Type: text/plain\r\n"
             "Kavrin-Plugin-Error-Code: InvalidProcessorIndex\r\n"
             "X-Request-Id: ix\r\n");
-  EXPECT_THAT(a.body, StartsWith("InvalidProcessorIndex"));
+  EXPECT_THAT(a.body, StartsWith("InvalidProcessorIndex\n\t\t"));
   EXPECT_THAT(a.body, Not(HasSubstr("ErrPluginService")));
   EXPECT_THAT(r.calls.at("ps"), IsEmpty());
 }

@@ -5,6 +5,7 @@
 #include "exception/exception.h"
 #include "runtime/logger/logger.h"
 #include "services/configService.h"
+#include "services/errorCodes.h"
 #include "utils/transaction.h"
 
 namespace kelvane::services {
@@ -24,7 +25,7 @@ class performanceCounterToggleServiceImpl final : public PerformanceCounterToggl
     const auto& ops = loaded.config->PerformanceCounterOperation;
     if (Error err = dal::perfCToggle::performanceCounterToggleDalLinux{}.TogglePerfCounter(
             ctx, ops ? *ops : model::CounterOperations{})) {
-      return exception::New("ErrPluginService", err);
+      return exception::New(ErrPluginService, err);
     }
     return nullptr;
   }
@@ -38,7 +39,7 @@ class performanceCounterRepairServiceImpl final : public PerformanceCounterRepai
  public:
   Error Process(const model::PerformanceContext& ctx) override {
     if (Error err = dal::perfRepair::performanceCounterRepairDalLinux{}.CounterRepair(ctx)) {
-      return exception::New("ErrPluginService", err);
+      return exception::New(ErrPluginService, err);
     }
     return nullptr;
   }

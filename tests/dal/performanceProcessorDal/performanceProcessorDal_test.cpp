@@ -284,8 +284,11 @@ TEST_P(ByIndex, KeepsTheMachineAndTheOneCore) {
   auto r = h.dal->GetProcessorByIndex(c.index, {});
   if (c.core.empty()) {
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error()->Error(), "InvalidProcessorIndex");
-    EXPECT_EQ(exception::As(r.error()), nullptr);  // a plain error: the service adds the code
+    // The same coded exception the route gives for an index that is not a number.
+    const auto* e = exception::As(r.error());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetErrorCode(), "InvalidProcessorIndex");
+    EXPECT_EQ(e->GetInnerError(), nullptr);
     return;
   }
   ASSERT_TRUE(r) << r.error()->Error();
