@@ -7,13 +7,24 @@ namespace kelvane::procParser {
 namespace {
 constexpr size_t firstBufferSize = 4096;
 
-Error endOfFile() { return errors::New(std::string(EndOfFile)); }
+class endOfFileError final : public ErrorValue {
+ public:
+  std::string Error() const override { return "End of File"; }
+};
 
 std::string_view dropCR(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
 }  // namespace
+
+Error EndOfFile() {
+  // Immutable, so one value serves every reader of the process.
+  static const kelvane::Error end = std::make_shared<endOfFileError>();
+  return end;
+}
+
+bool IsEndOfFile(const Error& err) { return dynamic_cast<const endOfFileError*>(err.get()); }
 
 procReader::~procReader() = default;
 procReaderFactory::~procReaderFactory() = default;
@@ -44,13 +55,13 @@ Result<std::string_view> procReaderScanner::ReadLineView() {
     }
     scanned_ = len;
     if (atEnd_) {
-      if (len == 0) return Fail(endOfFile());
+      if (len == 0) return Fail(EndOfFile());
       // The final line has no line end; a lone "\r" there is what is left of one.
       start_ = end_;
       scanned_ = 0;
       return dropCR(std::string_view(from, len));
     }
-    if (!fill()) return Fail(endOfFile());
+    if (!fill()) return Fail(EndOfFile());
   }
 }
 

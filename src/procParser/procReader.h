@@ -10,13 +10,15 @@
 
 namespace kelvane::procParser {
 
-// The error text a reader gives when no further line can be delivered.
-inline constexpr std::string_view EndOfFile = "End of File";
+// What a reader gives when no further line can be delivered: an error of its own kind, so that
+// it is told from a failure by what it is, not by its text ("End of File").
+Error EndOfFile();
+bool IsEndOfFile(const Error& err);
 
 class procReader {
  public:
   virtual ~procReader();
-  // The next line without its line end, or the error "End of File".
+  // The next line without its line end, or EndOfFile().
   virtual Result<std::string> ReadLine() = 0;
   // Closes the underlying stream when it can be closed.
   virtual Error Close() = 0;

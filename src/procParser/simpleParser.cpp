@@ -18,7 +18,7 @@ Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
     auto text = reader->ReadLineView();
     if (!text) {
       // A null error can only come from a faulty reader; it ends the lines like the end does.
-      if (!text.error() || text.error()->Error() == EndOfFile) return data;
+      if (!text.error() || IsEndOfFile(text.error())) return data;
       return Fail(text.error());
     }
     if (cfg.IgnoreNewLine && text->empty()) continue;

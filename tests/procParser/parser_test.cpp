@@ -172,34 +172,60 @@ TEST(Parse, NeverClosesTheStream) {
   EXPECT_EQ(stream.closes, 0);
 }
 
-// A reader that fails with its own error after some lines, handed in through the parser's
+// A reader that stops with the given error after two lines, handed in through the parser's
 // dependencies.
-class failingReader final : public procReader {
+class stoppingReader final : public procReader {
  public:
+  explicit stoppingReader(Error stop) : stop_(std::move(stop)) {}
   Result<std::string> ReadLine() override {
     if (n_ < 2) return "line " + std::to_string(n_++);
-    return Fail(errors::New("disk on fire"));
+    return Fail(stop_);
   }
   Error Close() override { return nullptr; }
 
  private:
+  Error stop_;
   int n_ = 0;
 };
 
-class failingReaderFactory final : public procReaderFactory {
+class stoppingReaderFactory final : public procReaderFactory {
  public:
+  explicit stoppingReaderFactory(Error stop) : stop_(std::move(stop)) {}
   std::unique_ptr<procReader> GetReader(const Config&, utils::Reader&) const override {
-    return std::make_unique<failingReader>();
+    return std::make_unique<stoppingReader>(stop_);
   }
+
+ private:
+  Error stop_;
 };
 
-TEST(Parse, OtherReadErrorsAreReturnedInsteadOfData) {
-  simpleParser p(ParserDependencies{std::make_shared<modeHandlerFactoryImpl>(),
-                                    std::make_shared<failingReaderFactory>()});
-  utils::StringReader unused("");
-  auto d = p.Parse(Config{ModeTabular, false, 0, ""}, unused);
-  ASSERT_FALSE(d);
-  EXPECT_EQ(d.error()->Error(), "disk on fire");
+struct stopCase {
+  const char* name;
+  Error stop;
+  bool ends;  // the lines end with data rather than fail
+};
+
+TEST(Parse, ReadErrorsOtherThanTheEndAreReturnedInsteadOfData) {
+  const stopCase cases[] = {
+      {"EndOfInput", EndOfFile(), true},
+      {"OwnError", errors::New("disk on fire"), false},
+      // Told apart by kind, not by text.
+      {"ErrorWithTheEndsText", errors::New("End of File"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    simpleParser p(ParserDependencies{std::make_shared<modeHandlerFactoryImpl>(),
+                                      std::make_shared<stoppingReaderFactory>(c.stop)});
+    utils::StringReader unused("");
+    auto d = p.Parse(Config{ModeTabular, false, 0, ""}, unused);
+    if (c.ends) {
+      ASSERT_TRUE(d);
+      EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"line", "0"}, {"line", "1"}}));
+    } else {
+      ASSERT_FALSE(d);
+      EXPECT_EQ(d.error(), c.stop);
+    }
+  }
 }
 
 TEST(Parse, OneParserServesParsesSideBySide) {

@@ -15,6 +15,7 @@ Lines readAll(procReader& r) {
   for (;;) {
     auto line = r.ReadLine();
     if (!line) {
+      EXPECT_TRUE(IsEndOfFile(line.error()));
       EXPECT_EQ(line.error()->Error(), "End of File");
       auto again = r.ReadLine();
       EXPECT_FALSE(again.has_value());
