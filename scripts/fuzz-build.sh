@@ -20,7 +20,8 @@ fuzz_targets() {
 fuzz_run() {
   local t=$1 work=$2 log=$3
   shift 3
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "build-fuzz/fuzz_$t" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$t-" "$@" \
     "$work" "tests/fuzz/corpus/$t" </dev/null >"$log" 2>&1

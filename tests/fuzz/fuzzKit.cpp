@@ -57,7 +57,10 @@ env::CommandOutput SectionEnv::RunCommand(const std::string& name,
   const std::string* text = next(line);
   if (!text) return {"", "", -1, errors::New("cannot start \"" + name + "\"")};
   if (text->starts_with(kFailure)) {
-    return {"", text->substr(1), 1, errors::New("exit status 1")};
+    int status = text->size() > 1 ? static_cast<uint8_t>((*text)[1]) : 1;
+    std::string stderrText = text->size() > 2 ? text->substr(2) : "";
+    if (status == 0) return {"", stderrText, 0, nullptr};
+    return {"", stderrText, status, errors::New("exit status " + std::to_string(status))};
   }
   return {*text, "", 0, nullptr};
 }

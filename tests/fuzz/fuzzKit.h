@@ -45,8 +45,8 @@ uint8_t TakeByte(std::string_view& data);
 
 // Every file opened and every program run takes the next section of the input, in the order
 // asked; once they run out, files are missing and programs cannot start. A section that starts
-// with kFailure fails instead: the open fails, or the program prints the rest to standard error
-// and exits 1.
+// with kFailure is no output: the open fails, or the program exits with the status in the next
+// byte and prints the rest to standard error.
 class SectionEnv final : public env::Env {
  public:
   static constexpr char kFailure = '\x1f';

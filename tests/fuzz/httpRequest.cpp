@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text = Text(data, size);
   auto parts = Sections(text);
   if (parts.size() < 3) return -1;
-  std::string request = text.substr(parts[0].size() + parts[1].size() + 2);
+  std::string request(text.substr(parts[0].size() + parts[1].size() + 2));
 
   kelvane::utils::StringReader whole(request);
   auto once = readRequest(whole);

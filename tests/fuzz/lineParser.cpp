@@ -2,6 +2,7 @@
 // field), the separator up to the first section break, the piece sizes the text arrives in up to
 // the second, then the text.
 #include "fuzzKit.h"
+#include "procParser/procReader.h"
 #include "procParser/splitLines.h"
 
 namespace kelvane::fuzz {
