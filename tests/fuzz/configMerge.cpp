@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzzKit.h"
+#include "json/deserializerJSON.h"
 #include "main/factory.h"
 #include "msgl/processPerformance.h"
 
@@ -114,10 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(result.response, "a merge answered nothing");
   auto written = json::ParseDocument(after);
   FUZZ_CHECK(written, "the merged file is not JSON", after);
-  auto before = json::ParseDocument(file);
+  // The file is read as its first JSON value: whatever follows that is not part of it.
+  dal::ConfigMap read;
+  Error err = json::deserializerJSONImpl{}.ReadString(&read, file);
   auto update = json::ParseDocument(body);
-  FUZZ_CHECK(before && update, "a merge succeeded over unreadable input");
+  FUZZ_CHECK(!err && update, "a merge succeeded over unreadable input");
   if (update->is_null()) *update = nlohmann::json::object();
-  fuzz::checkMerged(*written, *before, *update);
+  fuzz::checkMerged(*written, nlohmann::json(read), *update);
   return 0;
 }
