@@ -1,6 +1,6 @@
 // The line parser in each of its modes. Input: a settings byte (mode, empty-line skipping, key
-// field), the separator up to the first section break, the piece sizes the text arrives in up to
-// the second, then the text.
+// field, a first line stretched to the reader's limit), the separator up to the first section
+// break, the piece sizes the text arrives in up to the second, then the text.
 #include "fuzzKit.h"
 #include "procParser/procReader.h"
 #include "procParser/splitLines.h"
@@ -68,10 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto parts = Sections(text);
   if (parts.size() < 3) return -1;
   std::string body(text.substr(parts[0].size() + parts[1].size() + 2));
-  // Lines longer than the reader holds are reached by repeating the text.
+  // A line at the reader's limit: the first line stretched, by repeating its text, to between
+  // two bytes below and one byte above what the reader holds.
   if (settings & 0x80) {
-    std::string once = body;
-    while (!once.empty() && body.size() <= procParser::procReaderScanner::MaxLineSize) body += once;
+    std::string first = body.substr(0, body.find('\n'));
+    size_t length = procParser::procReaderScanner::MaxLineSize - 2 + ((settings >> 5) & 3);
+    std::string stretched;
+    while (!first.empty() && stretched.size() < length) stretched += first;
+    body.replace(0, first.size(), stretched.substr(0, length));
   }
 
   constexpr procParser::Mode modes[] = {procParser::ModeKeyValue, procParser::ModeTabular,
