@@ -31,14 +31,7 @@ Result<rawRequest> readRequest(utils::Reader& in) try {
   beast::error_code ec;
   while (!parser.is_done()) {
     if (!pending.empty()) {
-      size_t used = 0;
-      try {
-        used = parser.put(boost::asio::buffer(pending.data(), pending.size()), ec);
-      } catch (const std::length_error&) {
-        // The message keeps a field name or value in at most 64 KiB and throws past that: the
-        // request is as unreadable as one over the header limit.
-        return Fail(parserError(bhttp::error::header_limit));
-      }
+      size_t used = parser.put(boost::asio::buffer(pending.data(), pending.size()), ec);
       pending.erase(0, used);
       if (ec && ec != bhttp::error::need_more) return Fail(parserError(ec));
       if (!ec && used > 0) continue;
