@@ -7,6 +7,7 @@ packages=(
   libboost-dev nlohmann-json3-dev libre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine jq time clang-format ccache
+  clang-19 libclang-rt-19-dev llvm-19
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine, builds and runs every test. With CI=true (or
 # KELVANE_SANITIZE=1) the suite runs a second time on an address- and undefined-behaviour-
-# sanitized build, the end-to-end runs of the binary included.
+# sanitized build, the end-to-end runs of the binary included. With CI=true (or
+# KELVANE_FUZZ_SECONDS set) every fuzz target then runs for that many seconds (30) from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,4 +17,8 @@ if [ "${KELVANE_SANITIZE:-}" = 1 ] || [ "${CI:-}" = true ]; then
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1" 1>&2
   cmake --build build-sanitize 1>&2
   ctest --test-dir build-sanitize --output-on-failure -j2 </dev/null
+fi
+
+if [ -n "${KELVANE_FUZZ_SECONDS:-}" ] || [ "${CI:-}" = true ]; then
+  bash scripts/fuzz.sh "${KELVANE_FUZZ_SECONDS:-30}"
 fi

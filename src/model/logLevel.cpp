@@ -6,19 +6,26 @@
 namespace kelvane::model {
 
 // Constant-initialised, so they are usable from any other static initialiser at no start-up cost.
-constinit const LogLevel LogLevel::OFF{0, "OFF   ", "\"OFF\""};
-constinit const LogLevel LogLevel::FATAL{10, "FATAL ", "\"FATAL\""};
-constinit const LogLevel LogLevel::ERROR{20, "ERROR ", "\"ERROR\""};
-constinit const LogLevel LogLevel::WARN{30, "WARN  ", "\"WARN\""};
-constinit const LogLevel LogLevel::INFO{40, "INFO  ", "\"INFO\""};
-constinit const LogLevel LogLevel::DEBUG{50, "DEBUG ", "\"DEBUG\""};
-constinit const LogLevel LogLevel::TRACE{60, "TRACE ", "\"TRACE\""};
+// clang cannot evaluate libstdc++ 12's strings at compile time: there (the fuzz build) they are
+// initialised at start-up, and no static initialiser reads them.
+#if defined(__clang__) && defined(_GLIBCXX_RELEASE) && _GLIBCXX_RELEASE < 13
+#define KELVANE_CONSTINIT
+#else
+#define KELVANE_CONSTINIT constinit
+#endif
+KELVANE_CONSTINIT const LogLevel LogLevel::OFF{0, "OFF   ", "\"OFF\""};
+KELVANE_CONSTINIT const LogLevel LogLevel::FATAL{10, "FATAL ", "\"FATAL\""};
+KELVANE_CONSTINIT const LogLevel LogLevel::ERROR{20, "ERROR ", "\"ERROR\""};
+KELVANE_CONSTINIT const LogLevel LogLevel::WARN{30, "WARN  ", "\"WARN\""};
+KELVANE_CONSTINIT const LogLevel LogLevel::INFO{40, "INFO  ", "\"INFO\""};
+KELVANE_CONSTINIT const LogLevel LogLevel::DEBUG{50, "DEBUG ", "\"DEBUG\""};
+KELVANE_CONSTINIT const LogLevel LogLevel::TRACE{60, "TRACE ", "\"TRACE\""};
 
-constinit const Destination Destination::FILE{1, "\"FILE\""};
-constinit const Destination Destination::STDOUT{2, "\"STDOUT\""};
-constinit const Destination Destination::STDERR{3, "\"STDERR\""};
-constinit const Destination Destination::DISCARD{4, "\"DISCARD\""};
-constinit const Destination Destination::MEMORY{2, "\"MEMORY\""};
+KELVANE_CONSTINIT const Destination Destination::FILE{1, "\"FILE\""};
+KELVANE_CONSTINIT const Destination Destination::STDOUT{2, "\"STDOUT\""};
+KELVANE_CONSTINIT const Destination Destination::STDERR{3, "\"STDERR\""};
+KELVANE_CONSTINIT const Destination Destination::DISCARD{4, "\"DISCARD\""};
+KELVANE_CONSTINIT const Destination Destination::MEMORY{2, "\"MEMORY\""};
 
 namespace {
 

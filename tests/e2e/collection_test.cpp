@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -97,14 +96,13 @@ TEST_F(Collection, AFailingPartIsLeftEmptyAndLogged) {
 TEST_F(Collection, AHangingToolIsLeftBehindAtTheLimit) {
   dir.writeExecutable("lsblk",
                       "#!/bin/sh\necho $$ > \"" + dir.file("lsblk.pid") + "\"\nexec sleep 25\n");
-  auto start = std::chrono::steady_clock::now();
   RunResult r = run(R"(, "perfCollectionTimeoutSeconds": 2)");
-  auto took = std::chrono::steady_clock::now() - start;
   std::string pid = dir.read("lsblk.pid");
-  if (!pid.empty()) kill(std::stoi(pid), SIGKILL);
+  ASSERT_FALSE(pid.empty()) << "the tool never ran";
+  // Still running once the answer is in: the answer did not wait for it.
+  EXPECT_EQ(kill(std::stoi(pid), 0), 0) << "the answer waited for the hanging tool";
+  kill(std::stoi(pid), SIGKILL);
 
-  EXPECT_LT(took, std::chrono::seconds(15)) << "the answer waited for the hanging tool";
-  EXPECT_FALSE(pid.empty()) << "the tool never ran";
   auto b = body(r);
   EXPECT_TRUE(b.at("storages").is_array());
   EXPECT_TRUE(b.at("storages").empty());

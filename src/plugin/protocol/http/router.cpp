@@ -118,8 +118,17 @@ size_t Router::Add(std::string_view pathTemplate) {
     e->re = std::make_unique<RE2>(pattern, opts);
     e->valid = e->re->ok();
     if (e->valid) {
+      // An expression can swallow the groups after it ("{a:[]x}" opens a class that never
+      // closes): then it is as bad as one that does not compile.
       const auto& named = e->re->NamedCapturingGroups();
-      for (const auto& n : names) e->groups.push_back(named.at(n));
+      for (const auto& n : names) {
+        auto group = named.find(n);
+        if (group == named.end()) {
+          e->valid = false;
+          break;
+        }
+        e->groups.push_back(group->second);
+      }
     }
   }
   entries_.push_back(std::move(e));

@@ -54,6 +54,8 @@ const Case kCases[] = {
     {"/a/{x", "/a/{x", false, {}},
     {"/a/x}", "/a/x}", false, {}},
     {"/a/{x:[}", "/a/[", false, {}},
+    // An expression whose class never closes swallows the variables after it.
+    {"/a/{x:[]}/{y}", "/a/]/b", false, {}},
     // The empty template and the empty path only meet each other.
     {"", "", true, {}},
     {"", "/", false, {}},

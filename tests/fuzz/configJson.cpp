@@ -1,0 +1,29 @@
+// The configuration file's reader: JSON text bound to the configuration record, and read as the
+// generic map that the configuration route merges into and writes back.
+#include "dal/configDal.h"
+#include "fuzzKit.h"
+#include "json/deserializerJSON.h"
+#include "model/perfPluginConfig.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kelvane::fuzz::QuietLogs();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kelvane;
+  std::string_view text = fuzz::Text(data, size);
+  json::deserializerJSONImpl reader;
+
+  model::PerfPluginConfig cfg;
+  if (!reader.ReadString(&cfg, text)) {
+    // An unset level has no written form; wherever it is consulted it counts as INFO.
+    if (!cfg.LogLevel.IsSet()) cfg.LogLevel = model::LogLevel::INFO;
+    fuzz::CheckRoundTrip(cfg);
+  }
+
+  dal::ConfigMap content;
+  Error err = reader.ReadString(&content, text);
+  if (!err) fuzz::CheckRoundTrip(content);
+  return 0;
+}

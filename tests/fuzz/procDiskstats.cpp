@@ -1,0 +1,17 @@
+// The storage collector over /proc/diskstats and the outputs of lsblk and df.
+#include "dal/performanceStorageDal.h"
+#include "fuzzKit.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kelvane::fuzz::QuietLogs();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kelvane;
+  return fuzz::FuzzCollector<dal::PerformanceStorageDalDependencies>(
+      fuzz::Text(data, size), [](auto& deps) {
+        return dal::PerformanceStorageDalFactoryImpl{}.GetPerformanceStorageDal(deps)->GetStorage(
+            {});
+      });
+}

@@ -1,0 +1,15 @@
+// The hardware sensors reader over the output of sensors.
+#include "dal/smartData/softwareDataDalLinux.h"
+#include "fuzzKit.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kelvane::fuzz::QuietLogs();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kelvane;
+  return fuzz::FuzzCollector<dal::SmartDataDalDependencies>(fuzz::Text(data, size), [](auto& deps) {
+    return dal::SoftwareRaidDalFactoryImpl{}.GetSmartDal(deps)->GetSensors({});
+  });
+}
