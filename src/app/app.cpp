@@ -48,6 +48,7 @@ Error Create(const Execute& execute) {
     case CommandLine::Action::Help:
       return print(helpText(GetMetadata().metadata));
     case CommandLine::Action::Usage:
+      // The usage problem is the error to report; a failed print of the help adds nothing to it.
       (void)print("Incorrect Usage: " + line.problem + "\n\n" + helpText(GetMetadata().metadata));
       return errors::New(line.problem);
     case CommandLine::Action::VersionFlag: {

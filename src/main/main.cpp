@@ -9,6 +9,7 @@
 #include "exception/exception.h"
 #include "exception/fault.h"
 #include "main/factory.h"
+#include "msgl/errorCodes.h"
 #include "msgl/listener.h"
 #include "pluginUtils/standardIO.h"
 #include "runtime/logger/logger.h"
@@ -36,7 +37,7 @@ Error pluginAction(const std::vector<std::string>&) {
 Error answerEscape() {
   exception::Crash crash = exception::CurrentCrash();
   Error err =
-      exception::New("ErrPluginMsgListener",
+      exception::New(msgl::ErrPluginMsgListener,
                      errors::New(util::Sprintf("%v, StackTrace : %s", crash.what, crash.stack)));
   if (!pluginUtils::StandardIOWriterImpl{}.Written()) {
     auto server = dependencies.GetServer(dependencies.GetReader(), dependencies.GetWriter());

@@ -1,6 +1,7 @@
 #include "msgl/listener.h"
 
 #include "exception/exception.h"
+#include "msgl/errorCodes.h"
 #include "msgl/handlerFrame.h"
 #include "msgl/processPerformance.h"
 #include "msgl/routeTable.h"
@@ -47,13 +48,13 @@ class processPerformanceImpl final : public PerformanceListener {
     model::PerformanceContext ctx;
     if (request) ctx = contextOf(**request);
     if (!request) {
-      Error err = exception::New("ErrPluginMsgListener", request.error());
+      Error err = exception::New(ErrPluginMsgListener, request.error());
       SendErrorResponse(*server_, 500, nullptr, ctx.TransactionID, err);
       return {ctx, err};
     }
     Request& req = **request;
     if (!req.Route) {
-      Error err = errors::New("ErrInvalidPluginPath");
+      Error err = errors::New(ErrInvalidPluginPath);
       SendErrorResponse(*server_, 404, nullptr, ctx.TransactionID, err);
       return {ctx, err};
     }
