@@ -39,6 +39,18 @@ std::string_view fieldAt(const procParser::Line& line, size_t i) {
   return i < line.Values.size() ? std::string_view(line.Values[i]) : std::string_view();
 }
 
+// A count in bytes; 0 for one that 64 bits cannot hold, which only junk in the file gives.
+int64_t inBytes(int64_t value, int64_t unit) {
+  int64_t bytes = 0;
+  return __builtin_mul_overflow(value, unit, &bytes) ? 0 : bytes;
+}
+
+// a - b; 0 where 64 bits cannot hold it.
+int64_t difference(int64_t a, int64_t b) {
+  int64_t d = 0;
+  return __builtin_sub_overflow(a, b, &d) ? 0 : d;
+}
+
 }  // namespace
 
 std::optional<translateMemory::reading> translateMemory::readField(const procParser::Data& data,
@@ -57,16 +69,16 @@ int64_t translateMemory::getDataFromMap(const procParser::Data& meminfo,
                                         const std::string& key) const {
   auto r = readField(meminfo, key);
   if (!r) return 0;
-  if (r->unit == "kB") return r->value * 1024;
-  if (r->unit == "mB") return r->value * 1048576;
-  if (r->unit == "gB") return r->value * 1073741824;
+  if (r->unit == "kB") return inBytes(r->value, 1024);
+  if (r->unit == "mB") return inBytes(r->value, 1048576);
+  if (r->unit == "gB") return inBytes(r->value, 1073741824);
   return 0;
 }
 
 int64_t translateMemory::getSwapDataFromMap(const procParser::Data& vmstat,
                                             const std::string& key) const {
   auto r = readField(vmstat, key);
-  return r ? r->value * 1024 : 0;
+  return r ? inBytes(r->value, 1024) : 0;
 }
 
 model::PerformanceMemory translateMemory::translateMemoryProcToModel(
@@ -76,10 +88,10 @@ model::PerformanceMemory translateMemory::translateMemoryProcToModel(
   m.PhysicalTotalBytes = getDataFromMap(meminfo, "MemTotal");
   m.PhysicalAvailableBytes = getDataFromMap(meminfo, "MemAvailable");
   if (m.PhysicalAvailableBytes <= 0) m.PhysicalAvailableBytes = getDataFromMap(meminfo, "MemFree");
-  m.PhysicalInUseBytes = m.PhysicalTotalBytes - m.PhysicalAvailableBytes;
+  m.PhysicalInUseBytes = difference(m.PhysicalTotalBytes, m.PhysicalAvailableBytes);
   m.VirtualAvailableBytes = getDataFromMap(meminfo, "SwapFree");
   m.VirtualTotalBytes = getDataFromMap(meminfo, "SwapTotal");
-  m.VirtualInUseBytes = m.VirtualTotalBytes - m.VirtualAvailableBytes;
+  m.VirtualInUseBytes = difference(m.VirtualTotalBytes, m.VirtualAvailableBytes);
   m.CommittedBytes = getDataFromMap(meminfo, "CommitLimit");
   m.FreeSystemPageTableEntriesBytes = getDataFromMap(meminfo, "PageTables");
   m.SwapinPerSecondBytes = getSwapDataFromMap(vmstat, "pswpin");

@@ -48,21 +48,31 @@ constexpr int64_t K = 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, MemoryCollector,
-    ::testing::Values(MemoryCase{"WithSwap", Fixture("meminfo-with-swap.txt"),
-                                 Fixture("vmstat.txt"), 2048 * K, 1024 * K, 1024 * K, 4096 * K,
-                                 3072 * K, 1024 * K, 5120 * K, 7 * K, 11 * K},
-                      MemoryCase{"NoMemAvailableUsesMemFree",
-                                 Fixture("meminfo-no-memavailable.txt"), "pswpout 3\n", 2048 * K,
-                                 512 * K, 1536 * K, 0, 0, 0, 1024 * K, 0, 3 * K},
-                      MemoryCase{"ZeroMemAvailableUsesMemFree",
-                                 "MemTotal: 100 kB\nMemFree: 40 kB\nMemAvailable: 0 kB\n", "",
-                                 100 * K, 40 * K, 60 * K, 0, 0, 0, 0, 0, 0},
-                      MemoryCase{"UnitsOtherThanTheThreeGiveZero",
-                                 "MemTotal: 2 mB\nMemFree: 1 gB\nSwapTotal: 5 kb\nSwapFree: 5 KB\n",
-                                 "", 2 * K* K, K* K* K, 2 * K* K - K* K* K, 0, 0, 0, 0, 0, 0},
-                      MemoryCase{"UnreadableOrMissingFieldsGiveZero",
-                                 "MemTotal: lots kB\nMemFree:\nMemAvailable: 12\nSwapTotal: 9 kB\n",
-                                 "pswpin x\npswpout\n", 0, 0, 0, 9 * K, 0, 9 * K, 0, 0, 0}),
+    ::testing::Values(
+        MemoryCase{"WithSwap", Fixture("meminfo-with-swap.txt"), Fixture("vmstat.txt"), 2048 * K,
+                   1024 * K, 1024 * K, 4096 * K, 3072 * K, 1024 * K, 5120 * K, 7 * K, 11 * K},
+        MemoryCase{"NoMemAvailableUsesMemFree", Fixture("meminfo-no-memavailable.txt"),
+                   "pswpout 3\n", 2048 * K, 512 * K, 1536 * K, 0, 0, 0, 1024 * K, 0, 3 * K},
+        MemoryCase{"ZeroMemAvailableUsesMemFree",
+                   "MemTotal: 100 kB\nMemFree: 40 kB\nMemAvailable: 0 kB\n", "", 100 * K, 40 * K,
+                   60 * K, 0, 0, 0, 0, 0, 0},
+        MemoryCase{"UnitsOtherThanTheThreeGiveZero",
+                   "MemTotal: 2 mB\nMemFree: 1 gB\nSwapTotal: 5 kb\nSwapFree: 5 KB\n", "", 2 * K* K,
+                   K* K* K, 2 * K* K - K* K* K, 0, 0, 0, 0, 0, 0},
+        MemoryCase{"UnreadableOrMissingFieldsGiveZero",
+                   "MemTotal: lots kB\nMemFree:\nMemAvailable: 12\nSwapTotal: 9 kB\n",
+                   "pswpin x\npswpout\n", 0, 0, 0, 9 * K, 0, 9 * K, 0, 0, 0},
+        // Counts that 64 bits cannot hold in bytes, and differences that 64 bits
+        // cannot hold, give zero.
+        MemoryCase{"ByteCountsBeyond64BitsGiveZero",
+                   "MemTotal: 9007199254740992 kB\nMemFree: 1 kB\n"
+                   "SwapTotal: 9007199254740991 mB\nSwapFree: 2 gB\n"
+                   "CommitLimit: 9007199254740991 kB\n",
+                   "pswpin 9007199254740992\npswpout -9007199254740992\n", 0, K, -K, 0, 2 * K* K* K,
+                   -2 * K* K* K, 9007199254740991 * K, 0, -9007199254740992 * K},
+        MemoryCase{"InUseBeyond64BitsGivesZero",
+                   "MemTotal: 9007199254740991 kB\nMemFree: -9007199254740991 kB\n", "",
+                   9007199254740991 * K, -9007199254740991 * K, 0, 0, 0, 0, 0, 0, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MemoryCollectorFailures, UnopenableSourcesFailTheCall) {
