@@ -105,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.Body = std::make_shared<utils::StringReader>(body);
   auto result = fuzz::handlers->Handle(r, *fuzz::row);
   std::string after = fuzz::readFile(path);
-  size_t entries = std::distance(std::filesystem::directory_iterator(fuzz::dir),
-                                 std::filesystem::directory_iterator());
-  FUZZ_CHECK(entries == 1, "the merge left a file behind");
+  // Only the configuration and the merge's lock file may lie there afterwards.
+  bool stray = false;
+  for (const auto& e : std::filesystem::directory_iterator(fuzz::dir)) {
+    stray |= e.path() != path && e.path() != path + ".lock";
+  }
+  FUZZ_CHECK(!stray, "the merge left a file behind");
   if (result.err) {
     FUZZ_CHECK(after == file, "a failed merge changed the file", result.err->Error());
     return 0;

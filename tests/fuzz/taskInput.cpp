@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model::WebhookScheduleTask again;
   Error err = msgl::transformTaskInput(util::Base64Encode(written), again);
   FUZZ_CHECK(!err, "a written task does not read", written);
-  FUZZ_CHECK(json::Marshal(again) == json::Marshal(task), "a written task reads differently",
-             written);
+  auto rewritten = json::Marshal(again);
+  FUZZ_CHECK(rewritten && *rewritten == written, "a written task reads differently", written);
   return 0;
 }
