@@ -68,7 +68,7 @@ class Reader:
         self.pos += struct.calcsize(fmt)
         return v
 
-    def uleb(self):
+    def uleb(self, signed=False):
         result = shift = 0
         while True:
             b = self.data[self.pos]
@@ -76,17 +76,10 @@ class Reader:
             result |= (b & 0x7F) << shift
             shift += 7
             if b < 0x80:
-                return result
+                return result - (1 << shift) if signed and b & 0x40 else result
 
     def sleb(self):
-        result = shift = 0
-        while True:
-            b = self.data[self.pos]
-            self.pos += 1
-            result |= (b & 0x7F) << shift
-            shift += 7
-            if b < 0x80:
-                return result - (1 << shift) if b & 0x40 else result
+        return self.uleb(signed=True)
 
     def string(self):
         end = self.data.index(b"\0", self.pos)

@@ -5,11 +5,6 @@
 #include "json/deserializerJSON.h"
 #include "model/perfPluginConfig.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kelvane::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
   std::string_view text = fuzz::Text(data, size);

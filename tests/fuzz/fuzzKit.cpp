@@ -87,3 +87,10 @@ Result<size_t> PieceReader::Read(char* buf, size_t n) {
 }
 
 }  // namespace kelvane::fuzz
+
+// Every target discards its log lines, formatted all the same; a target that needs more set-up
+// defines its own and calls QuietLogs itself.
+extern "C" [[gnu::weak]] int LLVMFuzzerInitialize(int*, char***) {
+  kelvane::fuzz::QuietLogs();
+  return 0;
+}

@@ -60,11 +60,6 @@ void checkServer(const std::string& request, const std::string& configured) {
 }  // namespace
 }  // namespace kelvane::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kelvane::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane::fuzz;
   std::string_view text = Text(data, size);

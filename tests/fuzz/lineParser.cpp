@@ -55,11 +55,6 @@ void checkFields(const Data& d, const Config& cfg, std::string_view text) {
 }  // namespace
 }  // namespace kelvane::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kelvane::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
   using namespace kelvane::fuzz;

@@ -2,11 +2,6 @@
 #include "dal/smartData/softwareDataDalLinux.h"
 #include "fuzzKit.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kelvane::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
   return fuzz::FuzzCollector<dal::SmartDataDalDependencies>(fuzz::Text(data, size), [](auto& deps) {

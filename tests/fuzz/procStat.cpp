@@ -3,11 +3,6 @@
 #include "dal/performanceProcessorDal.h"
 #include "fuzzKit.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kelvane::fuzz::QuietLogs();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
   std::string_view input = fuzz::Text(data, size);
