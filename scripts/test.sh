@@ -15,5 +15,6 @@ if [ "${KELVANE_SANITIZE:-}" = 1 ] || [ "${CI:-}" = true ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANE_STATIC=OFF -DKELVANE_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1" 1>&2
   cmake --build build-sanitize 1>&2
-  ctest --test-dir build-sanitize --output-on-failure -j2 </dev/null
+  # The reproducible build is that of the plain build.
+  ctest --test-dir build-sanitize --output-on-failure -j2 -LE packaging </dev/null
 fi
