@@ -24,6 +24,10 @@
 # (one ps run, the fd counts and private sums). Its runs are long, so it defaults to RUNS 10 and
 # WARMUP 3.
 #
+# The rows also go to bench/results/latest.tsv (or BENCH_RESULTS), plotted by bench/plot.sh into
+# routes.png (each row against its floor) and process.png (the process route against the number
+# of processes).
+#
 # Environment: ROUNDS (4), RUNS per round and side (50), WARMUP per round and side (20),
 # RSS_RUNS (10), KELVANE_BIN (build/morvath-kelvane, built when missing),
 # KELVANE_CONFIG (config/performance_agent_plugin_cfg.json; set it empty to run without one),
@@ -372,4 +376,11 @@ row route "plugin ms" "floor ms" ratio "of rounds" "plugin RSS KiB" \
   "floor RSS KiB" "plug-in answer"
 printf '%s\n' "${rows[@]}"
 [ ${#stand_ins[@]} -eq 0 ] || printf 'fixture stand-in: %s\n' "${stand_ins[@]}"
+
+# The rows as a table and its plots (bench/plot.sh), in BENCH_RESULTS (bench/results).
+results="${BENCH_RESULTS:-$root/bench/results}"
+mkdir -p "$results"
+printf '%s\n' "${rows[@]}" |
+  awk '$2 ~ /^[0-9.]+$/ && $3 ~ /^[0-9.]+$/ { print $1 "\t" $2 "\t" $3 }' >"$results/latest.tsv"
+bash "$root/bench/plot.sh" "$results/latest.tsv" "$results" || echo "bench: no plots" >&2
 exit 0

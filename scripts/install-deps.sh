@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
-# Idempotent: apt-get runs only when something is missing.
+# Installs every Debian package the build, the tests, the package, the documentation and the
+# benchmarks need. Idempotent: apt-get runs only when something is missing. The package
+# manager's output goes to standard error, so that standard output stays the caller's.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config binutils python3
+  g++ cmake ninja-build pkg-config binutils python3 git
   libboost-dev nlohmann-json3-dev libre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  hyperfine jq time clang-format ccache
+  hyperfine jq time clang-format ccache dpkg-dev
   clang-19 libclang-rt-19-dev llvm-19
+  # the Debian package and its checks, the manual page, the answers' schemas, the plots
+  lintian groff-base man-db python3-jsonschema gnuplot-nox
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -15,6 +18,6 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  apt-get update -qq >&2
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >&2
 fi

@@ -7,16 +7,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Layout and layering first: they take a second and fail with a precise message.
-find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format --dry-run -Werror
+find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format --dry-run -Werror
 bash scripts/check-layers.sh
 bash scripts/build.sh -DKELVANE_WERROR=ON
+# The README's first command prints exactly one HTTP answer on standard output and nothing else.
+sample="$(bash scripts/sample.sh 2>/dev/null)"
+if [ "$(grep -c '^HTTP/' <<<"$sample")" != 1 ] || [[ "$sample" != "HTTP/1.1 200 OK"$'\r\n'* ]] ||
+  ! jq -e '.name == "memory"' <<<"${sample#*$'\r\n\r\n'}" >/dev/null; then
+  printf 'test: scripts/sample.sh printed more or less than one answer:\n%s\n' "$sample" >&2
+  exit 1
+fi
 ctest --test-dir build --output-on-failure -j2 </dev/null
 
 if [ "${KELVANE_SANITIZE:-}" = 1 ] || [ "${CI:-}" = true ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANE_STATIC=OFF -DKELVANE_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1" 1>&2
   cmake --build build-sanitize 1>&2
-  ctest --test-dir build-sanitize --output-on-failure -j2 </dev/null
+  # The package and the reproducible build are those of the plain build.
+  ctest --test-dir build-sanitize --output-on-failure -j2 -LE packaging </dev/null
 fi
 
 if [ -n "${KELVANE_FUZZ_SECONDS:-}" ] || [ "${CI:-}" = true ]; then

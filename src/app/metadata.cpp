@@ -8,26 +8,6 @@
 #include "json/encode.h"
 
 namespace kelvane::app {
-namespace {
-
-// The metadata document stamped into the executable.
-constexpr const char* kMetadataDocument = R"({
-  "FixedFileInfo": {
-    "FileVersion": {"Major": 1, "Minor": 0, "Patch": 1392, "Build": 0},
-    "ProductVersion": {"Major": 1, "Minor": 0, "Patch": 1392, "Build": 0},
-    "FileType": "01"
-  },
-  "StringFileInfo": {
-    "FileDescription": "morvath-kelvane",
-    "LegalCopyright": "Copyright (c) Morvath. All rights reserved.",
-    "OriginalFilename": "morvath-kelvane",
-    "ProductVersion": "1.0.1392",
-    "ProductName": "Morvath"
-  },
-  "VarFileInfo": {"Translation": {"LangID": "0409"}}
-})";
-
-}  // namespace
 
 std::string SymanticVersion::String() const {
   return std::to_string(Major) + "." + std::to_string(Minor) + "." + std::to_string(Patch) + "." +

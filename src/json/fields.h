@@ -1,6 +1,7 @@
 #pragma once
 // Each record lists its fields once, in order, with its own name, JSON key and flags.
-// The JSON writer, the JSON reader and the %v/%+v formatter all walk this one list.
+// The JSON writer, the JSON reader, the %v/%+v formatter and the answers' JSON Schemas
+// (tools/schema) all walk this one list.
 //
 //   struct PagingMetric {
 //     float PercentUsage{};
@@ -84,6 +85,7 @@ using Map = std::optional<std::map<std::string, V>>;
 #define KELVANE_FIELD(Name, key) ::kelvane::json::field(#Name, key, &Self::Name)
 #define KELVANE_FIELD_OMITEMPTY(Name, key) \
   ::kelvane::json::field(#Name, key, &Self::Name, ::kelvane::json::OmitEmpty)
-#define KELVANE_FIELDS(Type, ...) \
-  using Self = struct Type;       \
+#define KELVANE_FIELDS(Type, ...)                                  \
+  using Self = struct Type;                                        \
+  static constexpr std::string_view recordName() { return #Type; } \
   static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); }

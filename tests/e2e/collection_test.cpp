@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -48,6 +49,7 @@ class Collection : public ::testing::Test {
     Answer a = splitAnswer(r.out);
     EXPECT_EQ(a.head, kHead);
     EXPECT_EQ(count(r.out, "HTTP/1.1"), 1u);
+    EXPECT_EQ(schemaViolation(a.body, "PerformanceCollection"), std::nullopt);
     return nlohmann::json::parse(a.body);
   }
   static void expectEmptyExtras(const nlohmann::json& b) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -80,6 +81,7 @@ TEST(SensorsRoute, AnswersTheChipsWithTheirAlarms) {
                 "      }\n"
                 "   ]\n"
                 "}\n");
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "Sensors"), std::nullopt);
 }
 
 TEST(SensorsRoute, NoChipIsAnEmptyAnswerUnderTheSmartRaidKey) {
@@ -126,6 +128,7 @@ TEST(SoftwareRaidRoute, AnswersTheWholeMdstatWithAFailedMember) {
           "   \"createTimeUTC\": \"<time>\",\n"
           "   \"createdBy\": \"/agent/plugin/performance\"\n"
           "}\n");
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "SoftwareRaidData"), std::nullopt);
 }
 
 TEST(SoftwareRaidRoute, NothingToReportIsAnEmptyAnswerUnderTheSmartRaidKey) {
@@ -172,6 +175,7 @@ TEST_P(RebootRoute, CountsThisMonthsCrashesAfterARecentStart) {
     return;
   }
   EXPECT_EQ(maskTimes(r.out), head("200 OK", "/rebootData", "b-1") + c.answer);
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "SoftwareRaidData"), std::nullopt);
   EXPECT_EQ(r.calls["last"], std::vector<std::string>{"-x"});
 }
 

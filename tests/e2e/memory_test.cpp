@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -68,6 +69,7 @@ TEST(MemoryRoute, AnswersTheFixtureInBytes) {
             "   \"memoryCachedInBytes\": 2560000000,\n"
             "   \"memorySharedInBytes\": 61440000\n"
             "}\n");
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "PerformanceMemory"), std::nullopt);
 }
 
 }  // namespace

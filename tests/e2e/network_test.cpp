@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -130,6 +131,7 @@ TEST_P(NetworkCounters, ListEveryInterfaceInFileOrder) {
   EXPECT_EQ(maskTimes(a.body), networkBody({{1, "lo", 123456, 654321, 7, 0},
                                             {0, "eth0", 9876543210, 1234567890, 4321, 0},
                                             {0, "kvnone0", 5, 7, 0, 0}}));
+  EXPECT_EQ(schemaViolation(a.body, "PerformanceNetwork"), std::nullopt);
   EXPECT_THAT(r.calls.at("ifconfig"), IsEmpty());
   EXPECT_THAT(r.calls.at("ss"), IsEmpty());
 }
@@ -150,6 +152,7 @@ TEST_F(Network, MalformedCountersFallBackToIfconfigAndSs) {
   EXPECT_EQ(maskTimes(a.body), networkBody({{0, "eth0", 112069856, 2706245, 7, 5},
                                             {1, "lo", 11840, 11841, 2, 100},
                                             {2, "wlan0", 0, 0, 0, 0}}));
+  EXPECT_EQ(schemaViolation(a.body, "PerformanceNetwork"), std::nullopt);
   EXPECT_THAT(r.calls.at("ifconfig"), ElementsAre("-a"));
   EXPECT_THAT(r.calls.at("ss"), ElementsAre("-autn"));
 }

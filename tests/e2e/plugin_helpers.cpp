@@ -150,6 +150,10 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
   return r;
 }
 
+RunResult runProgram(const std::vector<std::string>& argv, const std::string& input) {
+  return spawn(argv, {}, "", input);
+}
+
 std::optional<std::string> privateNamespacesUnavailable(bool network) {
   static const auto check = [](bool withNetwork) -> std::optional<std::string> {
     if (geteuid() != 0)

@@ -61,6 +61,9 @@ struct RunOptions {
 
 RunResult runPlugin(const std::string& input, const RunOptions& options = {});
 
+// Runs any program (argv[0] looked up on PATH) with input on its standard input.
+RunResult runProgram(const std::vector<std::string>& argv, const std::string& input);
+
 // Why runs with files, readings or a private network cannot be made here (not root, unshare
 // missing or refused), or nothing when they can.
 std::optional<std::string> privateNamespacesUnavailable(bool network = false);

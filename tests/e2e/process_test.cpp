@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 #include "runtime/util/base64.h"
 
 namespace kelvane::e2e {
@@ -77,6 +78,7 @@ TEST_F(ProcessRoute, ListsProcessesAndHandsBackTheTaskValues) {
             okHead("Accept-Encoding: gzip\r\n", "Content-Webhook: https://agent.local/hook\r\n"));
   EXPECT_THAT(r.err, Not(HasSubstr("ERROR")));
 
+  EXPECT_EQ(schemaViolation(a.body, "PerformanceProcesses"), std::nullopt);
   auto body = nlohmann::json::parse(a.body);
   EXPECT_EQ(body.at("name"), "processes");
   EXPECT_EQ(body.at("type"), "performanceProcesses");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -47,12 +48,14 @@ class SampledProcessorRoutes : public ProcessorRoutes {
 TEST_F(SampledProcessorRoutes, AllCoresAnsweredByteForByte) {
   RunResult r = run("/performance/processor", "p1");
   EXPECT_EQ(maskTimes(r.out), readFixture("processor-answer-4cores.http"));
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "PerformanceProcessors"), std::nullopt);
   EXPECT_THAT(r.calls.at("ps"), ElementsAre("-A --no-headers"));
 }
 
 TEST_F(SampledProcessorRoutes, ThirdCoreByIndexAnsweredByteForByte) {
   RunResult r = run("/performance/processor/2", "i2");
   EXPECT_EQ(maskTimes(r.out), readFixture("processor-index-2-answer-4cores.http"));
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "PerformanceProcessors"), std::nullopt);
 }
 
 TEST_F(SampledProcessorRoutes, FirstIndexPastTheLastCore) {

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -91,6 +92,7 @@ TEST_F(Plugin, PagingFileAnswersTheEmptyRecord) {
             "   },\n"
             "   \"pagingFiles\": null\n"
             "}\n");
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "PagingFiles"), std::nullopt);
 }
 
 TEST_F(Plugin, MissingTransactionHeaderGivesAnEmptyOne) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(SmartRoutes, AnswersTheListedDrivesByteForByte) {
     answer.replace(at, dir.path().size(), "<dir>");
   }
   EXPECT_EQ(answer, readFixture("smart-answer-four-drives.http")) << r.err;
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "SMARTRaidData"), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(touched));
   EXPECT_THAT(r.calls.at("smartctl"), Contains("-i /dev/sdx;"));
   EXPECT_THAT(r.calls.at("smartctl"), Contains("-A -q silent " + sneaky));
@@ -124,6 +126,7 @@ TEST_F(SmartRoutes, ShortTestThatCannotStartIsNotAwaited) {
                     }};
   RunResult r = run("/performance/smart/shorttest", smartctl, "smartctl -a -d sat /dev/sda\n");
   EXPECT_EQ(maskTimes(r.out), readFixture("smart-shorttest-answer-not-started.http")) << r.err;
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "SMARTRaidShortTestData"), std::nullopt);
   EXPECT_THAT(r.calls.at("smartctl"), ElementsAre("-i -d sat /dev/sda", "-t short -d sat /dev/sda",
                                                   "-A -d sat /dev/sda", "-H -d sat /dev/sda"));
 }

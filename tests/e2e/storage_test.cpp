@@ -7,6 +7,7 @@
 #include <set>
 
 #include "e2e/plugin_helpers.h"
+#include "e2e/schema_helpers.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -91,6 +92,7 @@ TEST_P(StorageMachines, AnswersTheMachinesDisksByteForByte) {
   RunResult r = run(m, {.byArgs = {{kDeviceListArgs, {readFixture(m.devices)}},
                                    {kFileSystemArgs, {readFixture(m.fileSystems)}}}});
   EXPECT_EQ(maskTimes(r.out), readFixture(m.answer)) << r.err;
+  EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "PerformanceStorages"), std::nullopt);
 
   // Every record carries the one instant the answer was made at.
   std::regex time(R"re("createTimeUTC": "([^"]*)")re");

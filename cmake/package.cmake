@@ -1,0 +1,65 @@
+# Installation (cmake --install) and the Debian package (cpack -G DEB).
+include(GNUInstallDirs)
+
+set(KELVANE_PACKAGE_MAINTAINER "Morvath <kelvane@morvath.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+# Debian wants the manual page and the changelog compressed, without a time stamp in the gzip
+# header, so that they stay byte-identical from build to build.
+function(kelvane_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${source} ${output}
+    DEPENDS ${source}
+    VERBATIM)
+endfunction()
+set(_manual ${CMAKE_BINARY_DIR}/man/morvath-kelvane.1.gz)
+set(_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+configure_file(packaging/changelog.in ${_changelog} @ONLY)
+kelvane_gzip(${PROJECT_SOURCE_DIR}/man/morvath-kelvane.1 ${_manual})
+kelvane_gzip(${_changelog} ${_changelog}.gz)
+add_custom_target(kelvane_compressed_docs ALL DEPENDS ${_manual} ${_changelog}.gz)
+
+install(TARGETS morvath-kelvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md docs/answers.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/schema DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES config/performance_agent_plugin_cfg.json
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+if(KELVANE_STATIC)
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME morvath-kelvane)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvath-kelvane)
+set(CPACK_PACKAGE_VERSION ${KELVANE_VERSION})
+set(CPACK_PACKAGE_CONTACT ${KELVANE_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "performance-data plug-in of an endpoint-management agent")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The agent starts the plug-in once per request, writes one HTTP/1.x request
+to its standard input and reads one HTTP/1.1 answer from its standard output.
+The routes report memory, processor, storage, network and process figures,
+SMART disk health, hardware sensors, software-RAID state and unexpected
+reboots, from /proc, /sys and the standard tools of the recommended packages.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# A static executable needs no shared library; a dynamic one gets its dependencies worked out.
+if(KELVANE_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+# The programs the routes run: ps, free and uptime; lsblk and last; df, cat, date and wc;
+# ifconfig; ss; smartctl; sensors; the shell of the one-liners, with grep and awk. Essential
+# packages are named with the version of Debian 12, whose tools the routes' parsers were
+# written against (last, for one, is util-linux's from that release on).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "procps, util-linux (>= 2.38), coreutils (>= 9.1), net-tools, iproute2, smartmontools, \
+lm-sensors, bash (>= 5.2), grep (>= 3.8), mawk | gawk")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Error stacks read the frame table the build embeds, never the debug information.
+set(CPACK_STRIP_FILES ON)
+include(CPack)
