@@ -8,7 +8,7 @@ packages=(
   libboost-dev nlohmann-json3-dev libre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine jq time clang-format ccache dpkg-dev
-  clang-19 libclang-rt-19-dev llvm-19
+  clang-19 libclang-rt-19-dev llvm-19 lld
   # the Debian package and its checks, the manual page, the answers' schemas, the plots
   lintian groff-base man-db python3-jsonschema gnuplot-nox
 )
