@@ -7,6 +7,7 @@
 #
 #   scripts/function-order.sh [EXECUTABLE]   (default: build/morvath-kelvane)
 set -euo pipefail
+command -v valgrind >/dev/null || { echo "function-order: needs valgrind" >&2; exit 1; }
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$(realpath "${1:-$root/build/morvath-kelvane}")"
 config="$root/config/performance_agent_plugin_cfg.json"
