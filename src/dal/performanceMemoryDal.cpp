@@ -55,14 +55,14 @@ int64_t difference(int64_t a, int64_t b) {
 
 std::optional<translateMemory::reading> translateMemory::readField(const procParser::Data& data,
                                                                    const std::string& key) const {
-  auto it = data.Map.find(key);
-  if (it == data.Map.end()) return std::nullopt;
-  auto value = util::ParseInt64(fieldAt(it->second, 1));
+  const auto* line = data.Find(key);
+  if (!line) return std::nullopt;
+  auto value = util::ParseInt64(fieldAt(*line, 1));
   if (!value) {
     log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key, value.error());
     return std::nullopt;
   }
-  return reading{*value, fieldAt(it->second, 2)};
+  return reading{*value, fieldAt(*line, 2)};
 }
 
 int64_t translateMemory::getDataFromMap(const procParser::Data& meminfo,

@@ -82,8 +82,7 @@ Result<storageStats> performanceStorageDal::getPartData(const std::string& name,
   auto output = swap ? util::getCommandData(factory_, *parser, kCommandOutput, "free", {"-k"})
                      : util::getCommandData(factory_, *parser, kCommandOutput, "df", {"-P", key});
   if (!output) return Fail(output.error());
-  auto it = output->Map.find(key);
-  if (it != output->Map.end()) return getStorageStats(it->second.Values);
+  if (const auto* line = output->Find(key)) return getStorageStats(line->Values);
   return getStorageStatsBasedOnMountpoint(*output, mountpoint);
 }
 
@@ -96,7 +95,7 @@ Result<diskInfoTable> performanceStorageDal::getDiskInfo() {
   for (const auto& listed : lsblk->Lines) {
     if (listed.Values.empty() || diskInfo.contains(listed.Values.front())) continue;
     const std::string& name = listed.Values.front();
-    const auto& fields = lsblk->Map.at(name).Values;
+    const auto& fields = lsblk->Find(name)->Values;
     int64_t size = fields.size() > 4 ? util::ParseInt64(fields[4]).value_or(0) : 0;
     std::string mountpoint = fields.size() >= 8 ? fields[7] : std::string();
     bool mounted = !mountpoint.empty();

@@ -29,9 +29,9 @@ int32_t processID(const std::string& text) {
 }
 
 int64_t handleCount(const procParser::Data& handleCounts, const std::string& pid) {
-  auto it = handleCounts.Map.find(pid);
-  if (it == handleCounts.Map.end() || it->second.Values.size() <= 2) return 0;
-  return util::ParseInt64(it->second.Values[2]).value_or(0);
+  const auto* line = handleCounts.Find(pid);
+  if (!line || line->Values.size() <= 2) return 0;
+  return util::ParseInt64(line->Values[2]).value_or(0);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The line parser: turns a text stream (a /proc file, a command's output) into lines of fields
 // plus an index of those lines keyed by one chosen field.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -36,12 +38,24 @@ struct Line {
   KELVANE_FIELDS(Line, KELVANE_FIELD(Values, "Values"))
 };
 
+// Hashes keys given as any kind of string, so that a lookup builds no std::string.
+struct keyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 struct Data {
   // Every processed line in input order, also those without fields.
   std::vector<Line> Lines;
-  // Lines with at least one field, keyed by their KeyField; the last line read wins a key.
-  std::unordered_map<std::string, Line> Map;
-  KELVANE_FIELDS(Data, KELVANE_FIELD(Lines, "Lines"), KELVANE_FIELD(Map, "Map"))
+  // Where in Lines the lines with at least one field are, keyed by their KeyField; the last
+  // line read wins a key. Positions rather than copies: each line is stored once.
+  std::unordered_map<std::string, size_t, keyHash, std::equal_to<>> Map;
+
+  // The line listed under key, or null.
+  const Line* Find(std::string_view key) const {
+    auto it = Map.find(key);
+    return it == Map.end() ? nullptr : &Lines[it->second];
+  }
 };
 
 class Parser {

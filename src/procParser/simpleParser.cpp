@@ -27,7 +27,7 @@ Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
       if (cfg.KeyField < 0 || static_cast<size_t>(cfg.KeyField) >= line.Values.size()) {
         return Fail(errors::New("index out of range"));
       }
-      data.Map.insert_or_assign(line.Values[cfg.KeyField], line);
+      data.Map.insert_or_assign(line.Values[cfg.KeyField], data.Lines.size());
     }
     data.Lines.push_back(std::move(line));
   }

@@ -12,13 +12,9 @@ using procParser::Config;
 using procParser::Data;
 
 bool sameData(const Data& a, const Data& b) {
-  if (a.Lines.size() != b.Lines.size() || a.Map.size() != b.Map.size()) return false;
+  if (a.Lines.size() != b.Lines.size() || a.Map != b.Map) return false;
   for (size_t i = 0; i < a.Lines.size(); ++i) {
     if (a.Lines[i].Values != b.Lines[i].Values) return false;
-  }
-  for (const auto& [key, line] : a.Map) {
-    auto it = b.Map.find(key);
-    if (it == b.Map.end() || it->second.Values != line.Values) return false;
   }
   return true;
 }
@@ -27,8 +23,9 @@ bool sameData(const Data& a, const Data& b) {
 // the order listed; the map holds the last line listed under each key.
 void checkFields(const Data& d, const Config& cfg, std::string_view text) {
   size_t from = 0;
-  std::map<std::string, const procParser::Line*> last;
-  for (const auto& line : d.Lines) {
+  std::map<std::string, size_t> last;
+  for (size_t at = 0; at < d.Lines.size(); ++at) {
+    const auto& line = d.Lines[at];
     for (const auto& field : line.Values) {
       FUZZ_CHECK(!field.empty() && procParser::TrimSpace(field) == field,
                  "a field is empty or untrimmed", field);
@@ -38,16 +35,16 @@ void checkFields(const Data& d, const Config& cfg, std::string_view text) {
                              (cfg.ParserMode == procParser::ModeKeyValue &&
                               field.find(':') != std::string::npos);
       FUZZ_CHECK(!split, "a field holds its separator", field);
-      size_t at = text.find(field, from);
-      FUZZ_CHECK(at != std::string_view::npos, "a field is not in the text in order", field);
-      from = at + field.size();
+      size_t found = text.find(field, from);
+      FUZZ_CHECK(found != std::string_view::npos, "a field is not in the text in order", field);
+      from = found + field.size();
     }
-    if (!line.Values.empty()) last[line.Values.at(cfg.KeyField)] = &line;
+    if (!line.Values.empty()) last[line.Values.at(cfg.KeyField)] = at;
   }
   FUZZ_CHECK(last.size() == d.Map.size(), "the map and the lines disagree");
-  for (const auto& [key, line] : last) {
+  for (const auto& [key, at] : last) {
     auto it = d.Map.find(key);
-    FUZZ_CHECK(it != d.Map.end() && it->second.Values == line->Values,
+    FUZZ_CHECK(it != d.Map.end() && it->second == at,
                "the map does not hold the last line of a key", key);
   }
 }

@@ -48,18 +48,18 @@ TEST(Parse, MeminfoByKey) {
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Lines.size(), static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
   EXPECT_EQ(d->Map.size(), d->Lines.size());
-  const Fields& total = d->Map.at("MemTotal").Values;
+  const Fields& total = d->Lines.at(d->Map.at("MemTotal")).Values;
   ASSERT_EQ(total.size(), 3u);
   EXPECT_EQ(total[2], "kB");
   EXPECT_EQ(d->Lines.front().Values, total);
-  EXPECT_EQ(d->Map.at("HugePages_Total").Values, (Fields{"HugePages_Total", "0"}));
+  EXPECT_EQ(d->Lines.at(d->Map.at("HugePages_Total")).Values, (Fields{"HugePages_Total", "0"}));
 }
 
 TEST(Parse, DiskstatsKeyedByDeviceName) {
   auto d = parse(Config{ModeTabular, true, 2, ""}, fixture("diskstats.txt"));
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Lines.size(), 10u);
-  const Fields& vda = d->Map.at("vda").Values;
+  const Fields& vda = d->Lines.at(d->Map.at("vda")).Values;
   ASSERT_EQ(vda.size(), 20u);
   EXPECT_EQ((Fields{vda[0], vda[1], vda[3]}), (Fields{"254", "0", "64875"}));
 }
@@ -97,7 +97,7 @@ TEST(Parse, EmptyAndBlankLines) {
 TEST(Parse, LastLineOwnsASharedKeyAndAllLinesStay) {
   auto d = parse(Config{ModeSeparator, false, 0, "="}, "k=1\nj=0\nk=2\n");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->Map.at("k").Values, (Fields{"k", "2"}));
+  EXPECT_EQ(d->Lines.at(d->Map.at("k")).Values, (Fields{"k", "2"}));
   EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"k", "1"}, {"j", "0"}, {"k", "2"}}));
 }
 
@@ -105,7 +105,7 @@ TEST(Parse, KeyFieldIndexesTheLine) {
   auto d = parse(Config{ModeTabular, false, 1, ""}, "sda 8 0\nsdb 8 16\n");
   ASSERT_TRUE(d);
   EXPECT_EQ(d->Map.size(), 1u);  // both lines share the key "8"; the second wins
-  EXPECT_EQ(d->Map.at("8").Values.front(), "sdb");
+  EXPECT_EQ(d->Lines.at(d->Map.at("8")).Values.front(), "sdb");
 }
 
 struct RangeCase {

@@ -32,13 +32,13 @@ Result<procParser::Data> ParseCommandData(procParser::Parser& parser, utils::Rea
 }
 
 std::string valueOf(const procParser::Data& data, const std::string& key) {
-  auto it = data.Map.find(key);
-  if (it == data.Map.end() || it->second.Values.size() < 2) return {};
-  return it->second.Values[1];  // pieces come trimmed
+  const auto* line = data.Find(key);
+  if (!line || line->Values.size() < 2) return {};
+  return line->Values[1];  // pieces come trimmed
 }
 
 std::string serialNumber(const procParser::Data& data) {
-  const char* key = data.Map.contains("Serial Number") ? "Serial Number" : "Serial number";
+  const char* key = data.Find("Serial Number") ? "Serial Number" : "Serial number";
   return valueOf(data, key);
 }
 

@@ -32,8 +32,8 @@ bool isMissingFile(const Error& err) {
 
 // "Personalities : [raid1] [raid6]" lists at least one personality after its key.
 bool listsPersonality(const procParser::Data& mdstat) {
-  auto it = mdstat.Map.find("Personalities");
-  return it != mdstat.Map.end() && it->second.Values.size() >= 2;
+  const auto* line = mdstat.Find("Personalities");
+  return line && line->Values.size() >= 2;
 }
 
 Result<std::string> readWhole(env::Env& env, const std::string& path) {
