@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "json/plainParse.h"
 #include "json/utf8.h"
 
 namespace kelvane::json {
@@ -149,9 +150,14 @@ std::string_view repaired(std::string_view text, std::string& storage) {
 }
 
 Result<json> parse(std::string_view text, bool numbersAsDoubles) {
+  json doc;
+  {
+    documentBuilder plain(doc, numbersAsDoubles);
+    if (detail::ParsePlain(text, plain)) return doc;
+  }
+  doc = json();
   std::string storage;
   text = repaired(text, storage);
-  json doc;
   documentBuilder builder(doc, numbersAsDoubles);
   bool ok = json::sax_parse(text.begin(), text.end(), &builder);
   if (!ok) return Fail(builder.err ? builder.err : errors::New("invalid JSON"));
