@@ -40,6 +40,13 @@ Error failedToDeserialize(Error inner) {
 // It reads only until the value's end is found, refusing nesting past the limit as soon as
 // it is seen, so a deep or endless input costs neither stack nor unbounded memory there.
 Error decodeFirstValue(const Target& t, std::string buf, utils::Reader* more) {
+  // Text that is one whole document (the usual file) needs no search for the first value's end.
+  if (!more) {
+    if (auto doc = ParseExact(buf)) {
+      if (Error err = t.Bind(*doc)) return failedToDeserialize(err);
+      return nullptr;
+    }
+  }
   Error readErr;
   auto fill = [&]() -> bool {
     if (!more) return false;

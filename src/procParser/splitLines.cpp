@@ -33,10 +33,7 @@ size_t spaceSuffix(std::string_view s) {
 
 }  // namespace
 
-std::string_view TrimSpace(std::string_view text) {
-  // Most fields start and end with a printable ASCII byte: nothing to trim.
-  auto printable = [](char c) { return static_cast<unsigned char>(c) - 0x21u < 0x5Eu; };
-  if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
+std::string_view trimSpaceAtEnds(std::string_view text) {
   while (!text.empty()) {
     unsigned char c = static_cast<unsigned char>(text.front());
     size_t n = c < 0x80 ? (asciiSpace(c) ? 1 : 0) : spacePrefix(text);

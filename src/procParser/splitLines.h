@@ -7,10 +7,18 @@
 
 namespace kelvane::procParser {
 
-// True for the white space that trimming removes: ASCII \t \n \v \f \r and space, and the
+// TrimSpace once a printable end has been ruled out.
+std::string_view trimSpaceAtEnds(std::string_view text);
+
+// The text without the white space at its ends: ASCII \t \n \v \f \r and space, and the
 // Unicode White_Space characters encoded in UTF-8 (U+0085, U+00A0, U+1680, U+2000-U+200A,
 // U+2028, U+2029, U+202F, U+205F, U+3000).
-std::string_view TrimSpace(std::string_view text);
+inline std::string_view TrimSpace(std::string_view text) {
+  // Most fields start and end with a printable ASCII byte: nothing to trim, and no call.
+  auto printable = [](char c) { return static_cast<unsigned char>(c) - 0x21u < 0x5Eu; };
+  if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
+  return trimSpaceAtEnds(text);
+}
 
 // Trims the text; splits the rest at every exact occurrence of sep; trims every piece and drops
 // the empty ones. An empty sep leaves the trimmed text whole.
