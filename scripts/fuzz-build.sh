@@ -16,13 +16,14 @@ fuzz_targets() {
 
 # fuzz_run TARGET WORKDIR LOG [LIBFUZZER OPTION...]: one process on one core (no -jobs), new
 # inputs into WORKDIR, the seeds only read. Memory stays bounded: 1 GiB resident at most and no
-# single allocation over 256 MiB; one input may take 10 s.
+# single allocation over 256 MiB; one input may take 10 s of wall time (FUZZ_TIMEOUT: more for a
+# campaign that shares the machine, where a starved or paused fuzzer would report a false hang).
 fuzz_run() {
   local t=$1 work=$2 log=$3
   shift 3
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-19/bin/llvm-symbolizer \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "build-fuzz/fuzz_$t" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout=10 \
+    "build-fuzz/fuzz_$t" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout="${FUZZ_TIMEOUT:-10}" \
     -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$t-" "$@" \
     "$work" "tests/fuzz/corpus/$t" </dev/null >"$log" 2>&1
 }
