@@ -95,7 +95,7 @@ Result<diskInfoTable> performanceStorageDal::getDiskInfo() {
   for (const auto& listed : lsblk->Lines) {
     if (listed.Values.empty() || diskInfo.contains(listed.Values.front())) continue;
     const std::string& name = listed.Values.front();
-    const auto& fields = lsblk->Find(name)->Values;
+    const auto& fields = lsblk->Find(name)->Values;  // keyed by the name: never null
     int64_t size = fields.size() > 4 ? util::ParseInt64(fields[4]).value_or(0) : 0;
     std::string mountpoint = fields.size() >= 8 ? fields[7] : std::string();
     bool mounted = !mountpoint.empty();

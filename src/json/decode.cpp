@@ -155,7 +155,7 @@ Result<json> parse(std::string_view text, bool numbersAsDoubles) {
     documentBuilder plain(doc, numbersAsDoubles);
     if (detail::ParsePlain(text, plain)) return doc;
   }
-  doc = json();
+  doc = json();  // the short cut may have built part of it before giving up
   std::string storage;
   text = repaired(text, storage);
   documentBuilder builder(doc, numbersAsDoubles);
