@@ -67,7 +67,7 @@ Result<procParser::Data> performanceStorageDal::getDataForlsblkCommand() {
   data = util::getCommandData(factory_, *parser, kCommandOutput, "lsblk",
                               {"-nl", "-b", "-o", kFallbackColumns});
   if (!data) return data;
-  if (data->Map.empty()) {
+  if (data->Keys() == 0) {
     return Fail(errors::New(std::string("Blank Data get from command lsblk -nl -b -o ") +
                             kFallbackColumns));
   }

@@ -1,11 +1,9 @@
 #pragma once
 // The line parser: turns a text stream (a /proc file, a command's output) into lines of fields
 // plus an index of those lines keyed by one chosen field.
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "exception/error.h"
@@ -26,7 +24,7 @@ struct Config {
   Mode ParserMode{};
   // Skip lines of length zero instead of listing them as lines without fields.
   bool IgnoreNewLine{};
-  // Index of the field that keys a line in Data::Map.
+  // Index of the field that keys a line in Data.
   int KeyField{};
   // The field separator of ModeSeparator; the other modes ignore it.
   std::string Separator;
@@ -38,24 +36,32 @@ struct Line {
   KELVANE_FIELDS(Line, KELVANE_FIELD(Values, "Values"))
 };
 
-// Hashes keys given as any kind of string, so that a lookup builds no std::string.
-struct keyHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-
-struct Data {
+// Every processed line in input order, and an index of the lines with fields by their key
+// field. The index is a table of positions in Lines, built once after the last line: no line or
+// key is stored twice, and no node is allocated per line.
+class Data {
+ public:
   // Every processed line in input order, also those without fields.
   std::vector<Line> Lines;
-  // Where in Lines the lines with at least one field are, keyed by their KeyField; the last
-  // line read wins a key. Positions rather than copies: each line is stored once.
-  std::unordered_map<std::string, size_t, keyHash, std::equal_to<>> Map;
 
+  // Lists every line with fields under its Values[keyField], which each such line must have;
+  // the last line wins a key. Lines added afterwards are not listed until it is called again.
+  void Index(size_t keyField);
   // The line listed under key, or null.
-  const Line* Find(std::string_view key) const {
-    auto it = Map.find(key);
-    return it == Map.end() ? nullptr : &Lines[it->second];
-  }
+  const Line* Find(std::string_view key) const;
+  // How many keys are listed.
+  size_t Keys() const { return keys_; }
+
+ private:
+  struct slot {
+    size_t hash;
+    size_t line;  // position in Lines plus one; 0 is a free slot
+  };
+  std::string_view keyOf(const slot& s) const { return Lines[s.line - 1].Values[keyField_]; }
+
+  std::vector<slot> slots_;  // open addressing; a power of two, at most half full
+  size_t keys_ = 0;
+  size_t keyField_ = 0;
 };
 
 class Parser {

@@ -18,16 +18,17 @@ Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
     auto text = reader->ReadLineView();
     if (!text) {
       // A null error can only come from a faulty reader; it ends the lines like the end does.
-      if (!text.error() || IsEndOfFile(text.error())) return data;
+      if (!text.error() || IsEndOfFile(text.error())) {
+        data.Index(static_cast<size_t>(cfg.KeyField));
+        return data;
+      }
       return Fail(text.error());
     }
     if (cfg.IgnoreNewLine && text->empty()) continue;
     Line line = handler->HandleLine(*text, cfg);
-    if (!line.Values.empty()) {
-      if (cfg.KeyField < 0 || static_cast<size_t>(cfg.KeyField) >= line.Values.size()) {
-        return Fail(errors::New("index out of range"));
-      }
-      data.Map.insert_or_assign(line.Values[cfg.KeyField], data.Lines.size());
+    if (!line.Values.empty() &&
+        (cfg.KeyField < 0 || static_cast<size_t>(cfg.KeyField) >= line.Values.size())) {
+      return Fail(errors::New("index out of range"));
     }
     data.Lines.push_back(std::move(line));
   }

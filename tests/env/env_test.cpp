@@ -200,11 +200,13 @@ TEST_F(DirectoryFileCount, ProcessDescriptorsParseWithThePidAsKey) {
       procParser::Config{procParser::ModeTabular, true, 1, ""}, **s);
   ASSERT_TRUE(d);
   ASSERT_EQ(d->Lines.size(), 3u);
-  const auto& self = d->Lines.at(d->Map.at(pid)).Values;
+  ASSERT_NE(d->Find(pid), nullptr);
+  const auto& self = d->Find(pid)->Values;
   ASSERT_EQ(self.size(), 3u);
   EXPECT_EQ(self[0], "/proc/" + pid + "/fd");
   EXPECT_GE(std::stoi(self[2]), 3);  // at least the standard streams
-  EXPECT_EQ(d->Lines.at(d->Map.at("999999999")).Values[2], "0");
+  ASSERT_NE(d->Find("999999999"), nullptr);
+  EXPECT_EQ(d->Find("999999999")->Values[2], "0");
 }
 
 class ExeDir : public ::testing::Test {
@@ -317,7 +319,8 @@ TEST(FileReader, ReadsProcFiles) {
       procParser::Config{procParser::ModeKeyValue, true, 0, ""}, **f);
   EXPECT_EQ((*f)->Close(), nullptr);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->Lines.at(d->Map.at("Pid")).Values.at(1), std::to_string(::getpid()));
+  ASSERT_NE(d->Find("Pid"), nullptr);
+  EXPECT_EQ(d->Find("Pid")->Values.at(1), std::to_string(::getpid()));
 }
 
 }  // namespace

@@ -11,16 +11,20 @@ namespace {
 using procParser::Config;
 using procParser::Data;
 
-bool sameData(const Data& a, const Data& b) {
-  if (a.Lines.size() != b.Lines.size() || a.Map != b.Map) return false;
+// The same lines, and each key finds the line at the same position.
+bool sameData(const Data& a, const Data& b, const Config& cfg) {
+  if (a.Lines.size() != b.Lines.size() || a.Keys() != b.Keys()) return false;
   for (size_t i = 0; i < a.Lines.size(); ++i) {
     if (a.Lines[i].Values != b.Lines[i].Values) return false;
+    if (a.Lines[i].Values.empty()) continue;
+    const auto& key = a.Lines[i].Values[cfg.KeyField];
+    if (a.Find(key) - a.Lines.data() != b.Find(key) - b.Lines.data()) return false;
   }
   return true;
 }
 
 // Fields are trimmed, not empty, hold no separator of their mode, and appear in the text in
-// the order listed; the map holds the last line listed under each key.
+// the order listed; the index holds the last line listed under each key.
 void checkFields(const Data& d, const Config& cfg, std::string_view text) {
   size_t from = 0;
   std::map<std::string, size_t> last;
@@ -41,12 +45,11 @@ void checkFields(const Data& d, const Config& cfg, std::string_view text) {
     }
     if (!line.Values.empty()) last[line.Values.at(cfg.KeyField)] = at;
   }
-  FUZZ_CHECK(last.size() == d.Map.size(), "the map and the lines disagree");
+  FUZZ_CHECK(last.size() == d.Keys(), "the index and the lines disagree");
   for (const auto& [key, at] : last) {
-    auto it = d.Map.find(key);
-    FUZZ_CHECK(it != d.Map.end() && it->second == at,
-               "the map does not hold the last line of a key", key);
+    FUZZ_CHECK(d.Find(key) == &d.Lines[at], "the index does not hold the last line of a key", key);
   }
+  FUZZ_CHECK(d.Find("") == nullptr, "the index lists an empty key");
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto once = parser->Parse(cfg, whole);
   PieceReader pieces(body, parts[1]);
   auto inPieces = parser->Parse(cfg, pieces);
-  FUZZ_CHECK(once.has_value() == inPieces.has_value() && (!once || sameData(*once, *inPieces)),
+  FUZZ_CHECK(once.has_value() == inPieces.has_value() && (!once || sameData(*once, *inPieces, cfg)),
              "the text parses differently when it arrives in pieces");
   if (!once) {
     FUZZ_CHECK(once.error()->Error() == "index out of range", "an unexpected parse error",

@@ -22,6 +22,16 @@ std::string fixture(const std::string& name) {
   return ss.str();
 }
 
+// The fields of the line listed under key; a failure and no fields when none is.
+Fields listed(const Data& d, std::string_view key) {
+  const Line* line = d.Find(key);
+  if (!line) {
+    ADD_FAILURE() << "no line listed under " << key;
+    return {};
+  }
+  return line->Values;
+}
+
 Result<Data> parse(const Config& cfg, const std::string& text) {
   utils::StringReader stream(text);
   return ParserFactoryImpl().GetParser()->Parse(cfg, stream);
@@ -33,12 +43,13 @@ std::vector<Fields> fieldsOf(const Data& d) {
   return out;
 }
 
-TEST(Parse, EmptyStreamGivesNoLinesAndAnEmptyMap) {
+TEST(Parse, EmptyStreamGivesNoLinesAndNoKeys) {
   for (Mode m : {ModeKeyValue, ModeTabular, ModeSeparator}) {
     auto d = parse(Config{m, false, 0, ","}, "");
     ASSERT_TRUE(d) << d.error()->Error();
     EXPECT_TRUE(d->Lines.empty());
-    EXPECT_TRUE(d->Map.empty());
+    EXPECT_EQ(d->Keys(), 0u);
+    EXPECT_EQ(d->Find(""), nullptr);
   }
 }
 
@@ -47,19 +58,19 @@ TEST(Parse, MeminfoByKey) {
   auto d = parse(Config{ModeKeyValue, true, 0, ""}, text);
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Lines.size(), static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
-  EXPECT_EQ(d->Map.size(), d->Lines.size());
-  const Fields& total = d->Lines.at(d->Map.at("MemTotal")).Values;
+  EXPECT_EQ(d->Keys(), d->Lines.size());
+  const Fields total = listed(*d, "MemTotal");
   ASSERT_EQ(total.size(), 3u);
   EXPECT_EQ(total[2], "kB");
   EXPECT_EQ(d->Lines.front().Values, total);
-  EXPECT_EQ(d->Lines.at(d->Map.at("HugePages_Total")).Values, (Fields{"HugePages_Total", "0"}));
+  EXPECT_EQ(listed(*d, "HugePages_Total"), (Fields{"HugePages_Total", "0"}));
 }
 
 TEST(Parse, DiskstatsKeyedByDeviceName) {
   auto d = parse(Config{ModeTabular, true, 2, ""}, fixture("diskstats.txt"));
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Lines.size(), 10u);
-  const Fields& vda = d->Lines.at(d->Map.at("vda")).Values;
+  const Fields vda = listed(*d, "vda");
   ASSERT_EQ(vda.size(), 20u);
   EXPECT_EQ((Fields{vda[0], vda[1], vda[3]}), (Fields{"254", "0", "64875"}));
 }
@@ -85,27 +96,48 @@ TEST(Parse, EmptyAndBlankLines) {
   auto listed = parse(Config{ModeTabular, false, 0, ""}, text);
   ASSERT_TRUE(listed);
   EXPECT_EQ(fieldsOf(*listed), (std::vector<Fields>{{"a", "1"}, {}, {}, {"b", "2"}}));
-  EXPECT_EQ(listed->Map.size(), 2u);
+  EXPECT_EQ(listed->Keys(), 2u);
 
   // A line of spaces is not empty: it stays, without fields.
   auto skipped = parse(Config{ModeTabular, true, 0, ""}, text);
   ASSERT_TRUE(skipped);
   EXPECT_EQ(fieldsOf(*skipped), (std::vector<Fields>{{"a", "1"}, {}, {"b", "2"}}));
-  EXPECT_EQ(skipped->Map.size(), 2u);
+  EXPECT_EQ(skipped->Keys(), 2u);
 }
 
 TEST(Parse, LastLineOwnsASharedKeyAndAllLinesStay) {
   auto d = parse(Config{ModeSeparator, false, 0, "="}, "k=1\nj=0\nk=2\n");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->Lines.at(d->Map.at("k")).Values, (Fields{"k", "2"}));
+  EXPECT_EQ(listed(*d, "k"), (Fields{"k", "2"}));
   EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"k", "1"}, {"j", "0"}, {"k", "2"}}));
 }
 
 TEST(Parse, KeyFieldIndexesTheLine) {
   auto d = parse(Config{ModeTabular, false, 1, ""}, "sda 8 0\nsdb 8 16\n");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->Map.size(), 1u);  // both lines share the key "8"; the second wins
-  EXPECT_EQ(d->Lines.at(d->Map.at("8")).Values.front(), "sdb");
+  EXPECT_EQ(d->Keys(), 1u);  // both lines share the key "8"; the second wins
+  EXPECT_EQ(listed(*d, "8"), (Fields{"sdb", "8", "16"}));
+}
+
+// Enough keys to grow the index several times, each listed twice: every key finds its last
+// line, and names next to the listed ones find nothing.
+TEST(Parse, ManyKeysEachFindTheirLastLine) {
+  std::string text;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 1000; ++i) {
+      text += "key" + std::to_string(i) + " " + std::to_string(round) + "\n";
+    }
+  }
+  auto d = parse(Config{ModeTabular, false, 0, ""}, text);
+  ASSERT_TRUE(d) << d.error()->Error();
+  EXPECT_EQ(d->Keys(), 1000u);
+  for (int i = 0; i < 1000; ++i) {
+    std::string key = "key" + std::to_string(i);
+    ASSERT_EQ(d->Find(key), &d->Lines.at(1000 + i)) << key;
+    EXPECT_EQ(d->Find(key + "x"), nullptr) << key;
+  }
+  EXPECT_EQ(d->Find("key"), nullptr);
+  EXPECT_EQ(d->Find("key1000"), nullptr);
 }
 
 struct RangeCase {
@@ -143,7 +175,7 @@ TEST(Parse, OverLongLineEndsTheParseWithTheLinesBefore) {
   auto d = parse(Config{ModeTabular, false, 0, ""}, text);
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"a", "1"}, {"b", "2"}}));
-  EXPECT_FALSE(d->Map.contains("c"));
+  EXPECT_EQ(d->Find("c"), nullptr);
 }
 
 TEST(Parse, ReadErrorEndsTheParseWithoutError) {

@@ -65,7 +65,7 @@ TEST(GetFileData, ParsesWithTheGivenConfigAndClosesOnce) {
   mockParser p;
   Data want;
   want.Lines.push_back(procParser::Line{{"k", "1"}});
-  want.Map["k"] = 0;
+  want.Index(0);
   EXPECT_CALL(p, Parse(_, _)).WillOnce([&](const Config& c, utils::Reader&) -> Result<Data> {
     EXPECT_EQ(c.ParserMode, procParser::ModeTabular);
     EXPECT_EQ(c.KeyField, 3);
@@ -74,7 +74,8 @@ TEST(GetFileData, ParsesWithTheGivenConfigAndClosesOnce) {
   });
   auto d = DalUtil::GetFileData(f, p, Config{procParser::ModeTabular, true, 3, ""}, "/proc/vmstat");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->Lines.at(d->Map.at("k")).Values, want.Lines.at(want.Map.at("k")).Values);
+  ASSERT_NE(d->Find("k"), nullptr);
+  EXPECT_EQ(d->Find("k")->Values, want.Lines.at(0).Values);
   EXPECT_EQ(f.env->closes, 1);
 }
 
@@ -101,7 +102,8 @@ TEST(GetFileData, RealFileThroughRealEnvAndParser) {
   auto d = DalUtil::GetFileData(f, *p, Config{procParser::ModeKeyValue, true, 0, ""},
                                 std::string(KELVANE_FIXTURES) + "/meminfo.txt");
   ASSERT_TRUE(d) << d.error()->Error();
-  EXPECT_EQ(d->Lines.at(d->Map.at("MemTotal")).Values.at(2), "kB");
+  ASSERT_NE(d->Find("MemTotal"), nullptr);
+  EXPECT_EQ(d->Find("MemTotal")->Values.at(2), "kB");
 }
 
 // The capture rule decides: any standard output is parsed whatever the exit status; without
@@ -131,7 +133,8 @@ TEST(GetCommandData, CaptureRuleDecidesWhatIsParsed) {
       EXPECT_EQ(d.error()->Error(), c.wantErr) << c.name;
     } else {
       ASSERT_TRUE(d) << c.name;
-      EXPECT_EQ(d->Lines.at(d->Map.at("b")).Values.at(1), "2") << c.name;
+      ASSERT_NE(d->Find("b"), nullptr) << c.name;
+      EXPECT_EQ(d->Find("b")->Values.at(1), "2") << c.name;
     }
   }
 }
@@ -154,7 +157,8 @@ TEST(GetCommandData, RealChildWithFailingExitButOutputIsParsed) {
                           {"-c", "echo a=1; echo b=2; echo warn >&2; exit 1"});
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Lines.size(), 2u);
-  EXPECT_EQ(d->Lines.at(d->Map.at("b")).Values.at(1), "2");
+  ASSERT_NE(d->Find("b"), nullptr);
+  EXPECT_EQ(d->Find("b")->Values.at(1), "2");
 }
 
 }  // namespace
