@@ -40,6 +40,15 @@ size_t hashKey(std::string_view key) {
 
 }  // namespace
 
+size_t Data::slotOf(std::string_view key, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].line != 0 && (slots_[i].hash != hash || keyOf(slots_[i]) != key)) {
+    i = (i + 1) & mask;
+  }
+  return i;
+}
+
 void Data::Index(size_t keyField) {
   keyField_ = keyField;
   keys_ = 0;
@@ -52,35 +61,23 @@ void Data::Index(size_t keyField) {
   size_t size = 8;
   while (size < 2 * listed) size *= 2;
   slots_.assign(size, slot{});
-  const size_t mask = size - 1;
   for (size_t at = 0; at < Lines.size(); ++at) {
     if (Lines[at].Values.empty()) continue;
     std::string_view key = Lines[at].Values[keyField];
     const size_t h = hashKey(key);
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      slot& s = slots_[i];
-      if (s.line == 0) {
-        s = {h, at + 1};
-        ++keys_;
-        break;
-      }
-      if (s.hash == h && keyOf(s) == key) {
-        s.line = at + 1;
-        break;
-      }
+    slot& s = slots_[slotOf(key, h)];
+    if (s.line == 0) {
+      s.hash = h;
+      ++keys_;
     }
+    s.line = at + 1;
   }
 }
 
 const Line* Data::Find(std::string_view key) const {
   if (keys_ == 0) return nullptr;
-  const size_t h = hashKey(key);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const slot& s = slots_[i];
-    if (s.line == 0) return nullptr;
-    if (s.hash == h && keyOf(s) == key) return &Lines[s.line - 1];
-  }
+  const slot& s = slots_[slotOf(key, hashKey(key))];
+  return s.line == 0 ? nullptr : &Lines[s.line - 1];
 }
 
 }  // namespace kelvane::procParser

@@ -58,6 +58,8 @@ class Data {
     size_t line;  // position in Lines plus one; 0 is a free slot
   };
   std::string_view keyOf(const slot& s) const { return Lines[s.line - 1].Values[keyField_]; }
+  // The slot that lists key, or the free slot where it would go.
+  size_t slotOf(std::string_view key, size_t hash) const;
 
   std::vector<slot> slots_;  // open addressing; a power of two, at most half full
   size_t keys_ = 0;
