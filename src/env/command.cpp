@@ -4,10 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <mutex>
+#include <set>
 
 #include "exception/osError.h"
 
@@ -15,6 +21,24 @@ extern char** environ;
 
 namespace kelvane::env {
 namespace {
+
+using clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int64_t kDefaultTimeoutSeconds = 30;
+std::atomic<int64_t> timeoutSeconds{kDefaultTimeoutSeconds};
+
+// The process groups of the runs going on, so that the process can end them on its way out.
+struct runningGroups {
+  std::mutex mu;
+  std::set<pid_t> groups;
+  bool closed = false;
+};
+
+runningGroups& running() {
+  static runningGroups r;
+  return r;
+}
 
 class fdCloser {
  public:
@@ -67,7 +91,10 @@ struct spawnSetup {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own: whatever the program starts can be ended with it.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   ~spawnSetup() {
     posix_spawnattr_destroy(&attr);
@@ -82,44 +109,71 @@ Error startError(const std::string& name, int err) {
   return errors::New("cannot start \"" + name + "\": " + errors::OSErrorTextLower(err));
 }
 
-// Reads both pipes to their end side by side, so a child that fills one while the other is
-// being read never blocks.
-void drain(fdCloser& out, fdCloser& err, CommandOutput& res) {
-  pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
-  fdCloser* owners[2] = {&out, &err};
-  std::string* sinks[2] = {&res.Stdout, &res.Stderr};
-  int live = 2;
-  char buf[64 * 1024];
-  while (live > 0) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;  // the caller closes the pipes, so the child cannot block on them
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-      if (n > 0) {
-        sinks[i]->append(buf, static_cast<size_t>(n));
-      } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-        continue;
-      } else {
-        owners[i]->reset();
-        fds[i].fd = -1;
-        --live;
-      }
-    }
-  }
+std::string durationText(milliseconds d) {
+  return d.count() % 1000 == 0 ? std::to_string(d.count() / 1000) + " s"
+                               : std::to_string(d.count()) + " ms";
 }
 
-// Waits for the child and records how it ended.
-void waitFor(pid_t pid, CommandOutput& res) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      res.Err = errors::New("wait: " + errors::OSErrorTextLower(errno));
-      return;
+std::string sizeText(size_t bytes) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                           : std::to_string(bytes) + " bytes";
+}
+
+// A started child, its process group (led by it, so the group id is its process id) registered
+// while it lives. It is not reaped before the group has been signalled for the last time: an
+// unreaped child keeps its id, so the signal cannot reach a stranger that inherited it.
+class child {
+ public:
+  explicit child(pid_t pid)
+      : pid_(pid), pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+  ~child() {
+    if (pidfd_ >= 0) ::close(pidfd_);
+    auto& r = running();
+    std::lock_guard lock(r.mu);
+    r.groups.erase(pid_);
+  }
+  child(const child&) = delete;
+  child& operator=(const child&) = delete;
+
+  // Readable once the child has exited; -1 where the kernel has no process descriptors, and
+  // then exits are noticed by a short tick.
+  int exitFd() const { return pidfd_; }
+
+  bool exited() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
+
+  bool waitExit(clock::time_point until) const {
+    for (;;) {
+      if (exited()) return true;
+      auto left = std::chrono::ceil<milliseconds>(until - clock::now()).count();
+      if (left <= 0) return false;
+      pollfd p{pidfd_, POLLIN, 0};
+      ::poll(&p, pidfd_ >= 0 ? 1 : 0, static_cast<int>(std::min<int64_t>(left, kTickMs)));
     }
   }
+
+  void signalGroup(int sig) const { ::kill(-pid_, sig); }
+
+  int reap() const {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+
+  static constexpr int64_t kTickMs = 10;
+
+ private:
+  pid_t pid_;
+  int pidfd_;
+};
+
+// How the child ended, as the run's error: null for exit status 0.
+void recordStatus(int status, CommandOutput& res) {
   if (WIFEXITED(status)) {
     res.ExitStatus = WEXITSTATUS(status);
     if (res.ExitStatus != 0) res.Err = errors::New("exit status " + std::to_string(res.ExitStatus));
@@ -129,9 +183,43 @@ void waitFor(pid_t pid, CommandOutput& res) {
                                 : errors::New("wait status " + std::to_string(status));
 }
 
+enum class readOutcome { data, end, full };
+
+// One read into the sink, never past the bound: a stream already at its bound is probed for
+// one more byte, which tells its end from an overflow without storing anything.
+readOutcome readSome(int fd, std::string& sink, size_t bound) {
+  constexpr size_t kChunk = 64 * 1024;
+  size_t room = bound - sink.size();
+  ssize_t n = 0;
+  if (room == 0) {
+    char probe;
+    n = ::read(fd, &probe, 1);
+    if (n > 0) return readOutcome::full;
+  } else {
+    size_t want = std::min(room, kChunk);
+    size_t had = sink.size();
+    sink.resize_and_overwrite(had + want, [&](char* p, size_t) {
+      n = ::read(fd, p + had, want);
+      return had + static_cast<size_t>(std::max<ssize_t>(n, 0));
+    });
+  }
+  if (n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN))) return readOutcome::data;
+  return readOutcome::end;
+}
+
 }  // namespace
 
+void SetCommandTimeout(int64_t seconds) {
+  timeoutSeconds = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
+}
+
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args) {
+  return RunProcess(name, args, RunLimits{.timeout = std::chrono::seconds(timeoutSeconds.load())});
+}
+
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const RunLimits& limits) {
+  const auto deadline = clock::now() + limits.timeout;
   CommandOutput res;
   res.ExitStatus = -1;
   fdCloser outRead, outWrite, errRead, errWrite;
@@ -148,8 +236,16 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   pid_t pid = 0;
   int rc;
   {
+    // Registered before anyone can end the process, so no group escapes EndRunningCommands.
+    auto& r = running();
+    std::lock_guard lock(r.mu);
+    if (r.closed) {
+      res.Err = errors::New("cannot start \"" + name + "\": the plug-in is ending");
+      return res;
+    }
     spawnSetup setup(outWrite.get(), errWrite.get());
     rc = ::posix_spawnp(&pid, name.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+    if (rc == 0) r.groups.insert(pid);
   }
   // Only the child may keep the write ends, or the reads below would never see the end.
   outWrite.reset();
@@ -158,11 +254,64 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     res.Err = startError(name, rc);
     return res;
   }
-  drain(outRead, errRead, res);
+  child run(pid);
+
+  // Both pipes are read side by side, so a child that fills one while the other is being read
+  // never blocks; a program that has exited is still read until its output ends, which its
+  // leftovers may delay up to the deadline.
+  pollfd fds[3] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}, {-1, POLLIN, 0}};
+  std::string* sinks[2] = {&res.Stdout, &res.Stderr};
+  bool exited = false;
+  Error stopped;
+  while (!stopped && (fds[0].fd >= 0 || fds[1].fd >= 0 || !exited)) {
+    auto left = std::chrono::ceil<milliseconds>(deadline - clock::now()).count();
+    if (left <= 0) break;
+    fds[2].fd = exited ? -1 : run.exitFd();
+    if (!exited && run.exitFd() < 0) left = std::min(left, child::kTickMs);
+    if (::poll(fds, 3, static_cast<int>(std::min<int64_t>(left, INT_MAX))) < 0 && errno != EINTR) {
+      stopped = errors::New(name + ": poll: " + errors::OSErrorTextLower(errno));
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      readOutcome got = readSome(fds[i].fd, *sinks[i], limits.maxOutput);
+      if (got == readOutcome::end) fds[i].fd = -1;
+      if (got == readOutcome::full) {
+        stopped = errors::New(name + ": output larger than " + sizeText(limits.maxOutput));
+      }
+    }
+    if (!exited && (run.exitFd() < 0 || fds[2].revents != 0)) exited = run.exited();
+  }
+  if (!stopped && !exited)
+    stopped = errors::New(name + ": no answer within " + durationText(limits.timeout));
   outRead.reset();
   errRead.reset();
-  waitFor(pid, res);
+
+  // The whole group ends here, the program and whatever it left running. One that cannot die
+  // (asleep in the kernel on a dead mount) is left behind rather than waited for.
+  if (!exited) {
+    run.signalGroup(SIGTERM);
+    exited = run.waitExit(clock::now() + limits.grace);
+  }
+  run.signalGroup(SIGKILL);
+  if (!exited) exited = run.waitExit(clock::now() + limits.grace);
+  int status = exited ? run.reap() : 0;
+
+  if (stopped) {
+    res.Stdout = std::string();
+    res.Stderr = std::string();
+    res.Err = stopped;
+    return res;
+  }
+  recordStatus(status, res);
   return res;
+}
+
+void EndRunningCommands() {
+  auto& r = running();
+  std::lock_guard lock(r.mu);
+  r.closed = true;
+  for (pid_t group : r.groups) ::kill(-group, SIGKILL);
 }
 
 }  // namespace kelvane::env

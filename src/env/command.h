@@ -1,5 +1,8 @@
 #pragma once
-// Running a program as a child process with both output streams captured.
+// Running a program as a child process with both output streams captured, under a deadline and
+// an output bound, so that a tool that hangs or floods costs its limit and nothing more.
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -7,9 +10,30 @@
 
 namespace kelvane::env {
 
-// Starts the program (a name without "/" is looked up in the search path) with the plug-in's
-// environment and working directory, standard input from /dev/null and no other inherited
-// descriptor; reads both outputs whole and waits for the child to end.
+struct RunLimits {
+  std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+  // For each of the two streams.
+  size_t maxOutput = size_t{64} << 20;
+  // Between SIGTERM and SIGKILL, and after SIGKILL before a child that cannot die is left.
+  std::chrono::milliseconds grace{std::chrono::seconds(1)};
+};
+
+// The timeout of every later run (the configuration's; 30 s until set). Not positive: 30 s.
+void SetCommandTimeout(int64_t seconds);
+
+// Starts the program (a name without "/" is looked up in the search path) in a process group of
+// its own, with the plug-in's environment and working directory, standard input from /dev/null
+// and no other inherited descriptor, and reads both outputs until their end or the deadline.
+// Past the deadline, or past the output bound, the group is ended and the run fails with an
+// error naming the program and the limit, its output dropped. A program that exited in time
+// is judged by its exit status and what it wrote; the group is ended all the same, so nothing
+// it left behind outlives the run.
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args);
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const RunLimits& limits);
+
+// Kills the process groups of every run still going, and refuses new runs: called once, just
+// before the process ends with collectors possibly still running.
+void EndRunningCommands();
 
 }  // namespace kelvane::env

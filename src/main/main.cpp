@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "clar/serviceInit.h"
+#include "env/command.h"
 #include "exception/exception.h"
 #include "exception/fault.h"
 #include "main/factory.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
   } catch (...) {
     // Nothing is left to answer with (not even memory for a log line): still end orderly.
   }
-  // Late collector threads may still run: end without destroying statics under them.
+  // Late collector threads may still run: end without destroying statics under them, and
+  // without leaving the programs they started behind.
+  kelvane::env::EndRunningCommands();
   std::fflush(nullptr);
   std::_Exit(0);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The plug-in configuration file's record.
+#include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "exception/error.h"
 #include "json/fields.h"
 #include "model/logLevel.h"
 
@@ -43,6 +46,20 @@ struct PerfPluginPath {
                  KELVANE_FIELD(GenericPerformanceCounter, "genericPerformanceCounter"))
 };
 
+// A time limit in whole seconds that never fails the configuration it is part of: anything but a
+// positive integer leaves it unset (0), and its user's default applies.
+struct TimeLimitSeconds {
+  int32_t value{};
+  kelvane::Error UnmarshalJSON(std::string_view raw) {
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), v);
+    value = ec == std::errc() && end == raw.data() + raw.size() && v > 0 ? v : 0;
+    return nullptr;
+  }
+  Result<std::string> MarshalJSON() const { return std::to_string(value); }
+  friend bool operator==(const TimeLimitSeconds&, const TimeLimitSeconds&) = default;
+};
+
 struct PerfPluginConfig {
   PerfPluginPath PluginPath;
   int32_t MaxProcess{};
@@ -51,6 +68,8 @@ struct PerfPluginConfig {
   int64_t MaxLogFileSizeInMB{};
   int32_t OldLogFileToKeep{};
   int32_t PerfCollectionTimeoutSeconds{};
+  // Bounds every program a route runs; unset: the runner's default.
+  TimeLimitSeconds CommandTimeoutSeconds;
   int32_t RealtimeProcessCountLimit{};
   json::Map<std::vector<std::string>> PerformanceCounterOperation;
   KELVANE_FIELDS(PerfPluginConfig, KELVANE_FIELD(PluginPath, "pluginPath"),
@@ -59,6 +78,7 @@ struct PerfPluginConfig {
                  KELVANE_FIELD(MaxLogFileSizeInMB, "MaxLogFileSizeInMB"),
                  KELVANE_FIELD(OldLogFileToKeep, "OldLogFileToKeep"),
                  KELVANE_FIELD(PerfCollectionTimeoutSeconds, "perfCollectionTimeoutSeconds"),
+                 KELVANE_FIELD(CommandTimeoutSeconds, "commandTimeoutSeconds"),
                  KELVANE_FIELD(RealtimeProcessCountLimit, "realtimeProcessCountLimit"),
                  KELVANE_FIELD(PerformanceCounterOperation, "PerformanceCounter"))
 

@@ -1,5 +1,6 @@
 #include "msgl/listener.h"
 
+#include "env/command.h"
 #include "exception/exception.h"
 #include "msgl/errorCodes.h"
 #include "msgl/handlerFrame.h"
@@ -122,6 +123,7 @@ std::unique_ptr<PerformanceListener> PerformanceListenerFactory::GetPerformanceL
   lc.ServiceName = "KELVANE";
   lc.Destination = logger::Destination::STDERR;
   logger::Update(lc);
+  env::SetCommandTimeout(loaded.config->CommandTimeoutSeconds.value);
   logger::Get().Info(utils::Transaction(), "Starting %s", "KELVANE");
   return std::make_unique<processPerformanceImpl>(deps, loaded.config);
 }

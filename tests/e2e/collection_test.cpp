@@ -15,6 +15,7 @@ namespace kelvane::e2e {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 const std::string kHead =
@@ -40,7 +41,8 @@ class Collection : public ::testing::Test {
                               limit + "}");
     RunResult r = runPlugin(getRequest("/performance/collection", "co-1"),
                             {.args = {dir.file("cfg.json")},
-                             .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")}}});
+                             .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")},
+                                     {"KELVANE_COLLECTION_RUN", dir.path()}}});
     EXPECT_EQ(r.status, 0) << r.err;
     return r;
   }
@@ -94,16 +96,15 @@ TEST_F(Collection, AFailingPartIsLeftEmptyAndLogged) {
 }
 
 // The storage tool hangs for 25 s under a 2 s limit: the answer goes out at the limit without
-// storage, and the process ends at once, leaving the tool behind (the test ends it).
-TEST_F(Collection, AHangingToolIsLeftBehindAtTheLimit) {
+// storage, and the process ends at once, ending the tool with it.
+TEST_F(Collection, AHangingToolEndsWithTheRunAtTheLimit) {
   dir.writeExecutable("lsblk",
                       "#!/bin/sh\necho $$ > \"" + dir.file("lsblk.pid") + "\"\nexec sleep 25\n");
   RunResult r = run(R"(, "perfCollectionTimeoutSeconds": 2)");
   std::string pid = dir.read("lsblk.pid");
   ASSERT_FALSE(pid.empty()) << "the tool never ran";
-  // Still running once the answer is in: the answer did not wait for it.
-  EXPECT_EQ(kill(std::stoi(pid), 0), 0) << "the answer waited for the hanging tool";
-  kill(std::stoi(pid), SIGKILL);
+  // Well before its 25 s: the answer did not wait for it, and it did not outlive the run.
+  EXPECT_THAT(survivorsCarrying("KELVANE_COLLECTION_RUN=" + dir.path()), IsEmpty());
 
   auto b = body(r);
   EXPECT_TRUE(b.at("storages").is_array());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -231,6 +232,31 @@ std::string TempDir::read(const std::string& name) const {
 std::string fixture(const std::string& name) { return std::string(KELVANE_FIXTURES) + "/" + name; }
 
 std::string readFixture(const std::string& name) { return readFile(fixture(name)); }
+
+std::vector<int> survivorsCarrying(const std::string& entry) {
+  auto carriers = [&] {
+    std::vector<int> found;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      // A zombie's environment reads empty: it is dead already.
+      std::ifstream in(e.path().string() + "/environ", std::ios::binary);
+      std::string environ(std::istreambuf_iterator<char>(in), {});
+      std::string needle = entry + '\0';
+      if (environ.starts_with(needle) || environ.find('\0' + needle) != std::string::npos) {
+        found.push_back(std::stoi(name));
+      }
+    }
+    return found;
+  };
+  std::vector<int> found = carriers();
+  for (int tries = 0; !found.empty() && tries < 50; ++tries) {
+    ::usleep(100 * 1000);
+    found = carriers();
+  }
+  for (int pid : found) ::kill(pid, SIGKILL);
+  return found;
+}
 
 std::string getRequest(const std::string& path, const std::string& transactionID) {
   std::string r = "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n";

@@ -64,6 +64,11 @@ RunResult runPlugin(const std::string& input, const RunOptions& options = {});
 // Runs any program (argv[0] looked up on PATH) with input on its standard input.
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input);
 
+// The processes whose environment holds `entry` ("NAME=value") once those on their way out
+// have had a few seconds to go; each one found is killed, so that a failing test leaves
+// nothing behind.
+std::vector<int> survivorsCarrying(const std::string& entry);
+
 // Why runs with files, readings or a private network cannot be made here (not root, unshare
 // missing or refused), or nothing when they can.
 std::optional<std::string> privateNamespacesUnavailable(bool network = false);

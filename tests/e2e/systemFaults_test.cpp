@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "e2e/plugin_helpers.h"
 
@@ -17,6 +19,7 @@ namespace {
 const std::string kConfig = R"({"pluginPath": {
   "sensors": "/performance/sensors", "softwareRaid": "/performance/softwareraid",
   "rebootData": "/performance/rebootdata", "smartRaid": "/performance/smart",
+  "smartRaidShortTest": "/performance/smart/shorttest",
   "performanceCollection": "/performance/collection"}, "perfCollectionTimeoutSeconds": 3})";
 
 const char* const kDriveList = "/opt/Morvath/tmptools/SMART/smartctl_drives";
@@ -139,6 +142,9 @@ struct ToolUse {
   std::string route;
   // Real path -> content the route needs to get as far as the tool, by fixture name.
   std::map<std::string, std::string> files{};
+  // The tool writes into a pipeline of the route's own one-liner, whose next stage reads until
+  // every writer is gone: a child the tool leaves holding the pipe stalls the whole line.
+  bool piped = false;
 };
 
 void PrintTo(const ToolUse& t, std::ostream* os) { *os << t.tool; }
@@ -171,22 +177,147 @@ TEST_P(FailingTool, GetsOneWellFormedAnswer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, FailingTool,
-    ::testing::Values(
-        ToolUse{"lsblk", "/performance/storage"}, ToolUse{"df", "/performance/storage"},
-        ToolUse{"ifconfig", "/performance/network"}, ToolUse{"ss", "/performance/network"},
-        ToolUse{"ps", "/performance/processor"}, ToolUse{"ps", "/performance/process"},
-        ToolUse{"sensors", "/performance/sensors"},
-        ToolUse{"smartctl", "/performance/smart", {{kDriveList, "smartctl_drives-sda.txt"}}},
-        ToolUse{
-            "uptime", "/performance/softwareraid", {{"/proc/mdstat", "mdstat-raid1-recovery.txt"}}},
-        ToolUse{"last", "/performance/rebootdata"}),
-    [](const auto& info) { return info.param.tool + "_" + std::to_string(info.index); });
+const ToolUse kToolUses[] = {
+    {"lsblk", "/performance/storage"},
+    {"df", "/performance/storage"},
+    {"ifconfig", "/performance/network"},
+    {"ss", "/performance/network"},
+    {"ps", "/performance/processor"},
+    {"ps", "/performance/process"},
+    {"sensors", "/performance/sensors"},
+    {"smartctl", "/performance/smart", {{kDriveList, "smartctl_drives-sda.txt"}}},
+    {"smartctl", "/performance/smart/shorttest", {{kDriveList, "smartctl_drives-sda.txt"}}},
+    {"uptime", "/performance/softwareraid", {{"/proc/mdstat", "mdstat-raid1-recovery.txt"}}},
+    {"last", "/performance/rebootdata", {}, true},
+};
+
+std::string toolUseName(const ::testing::TestParamInfo<ToolUse>& info) {
+  return info.param.tool + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, FailingTool, ::testing::ValuesIn(kToolUses), toolUseName);
+
+// What an answer says about how the route took its tool: status, error code, broker path.
+std::string answerShape(const std::string& out) {
+  std::string head = splitAnswer(out).head;
+  std::string shape = head.substr(0, head.find("\r\n"));
+  for (const char* name : {"Kavrin-Plugin-Error-Code: ", "Kavrin-Plugin-Broker-Path: "}) {
+    size_t at = head.find(std::string("\r\n") + name);
+    if (at != std::string::npos) shape += head.substr(at, head.find("\r\n", at + 2) - at);
+  }
+  return shape;
+}
+
+// A tool that gets stuck costs the run its deadline (2 s here) and nothing more: the route
+// answers as it answers a tool that fails, or, where the tool itself finished, as it answers a
+// working one; no process the tool started outlives the run.
+struct Stuck {
+  std::string name;
+  std::string script;  // the tool's body; $WORKING runs the working fake with its arguments
+  bool finishes;       // the tool itself exits, having answered as a working one
+};
+
+const Stuck kStucks[] = {
+    {"never exits", "exec sleep 1000", false},
+    {"closes its output and hangs", "exec >&- 2>&-; exec sleep 1000", false},
+    {"leaves a child holding its output", "\"$WORKING\" \"$@\"; s=$?; sleep 1000 & exit $s", true},
+};
+
+// One route run with every tool working but the one under test, which the case replaces from
+// the "replaced" folder; each run's answer must be well formed, and no process it started may
+// outlive it.
+class ToolTrouble : public ::testing::TestWithParam<ToolUse> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().files.empty()) {
+      if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    }
+    dir.write("cfg.json",
+              kConfig.substr(0, kConfig.size() - 1) + R"(, "commandTimeoutSeconds": 2})");
+    std::filesystem::create_directories(dir.file("proc"));
+    std::filesystem::create_directories(dir.file("replaced"));
+    dir.writeFakeTool("working", workingTools().at(GetParam().tool));
+  }
+
+  // With the tool as the working fake, as a fake that fails, or (nullopt) as the script in
+  // the "replaced" folder.
+  RunResult run(std::optional<FakeTool> tool, const std::string& binary = "") {
+    const ToolUse& t = GetParam();
+    auto tools = workingTools();
+    tools.erase(t.tool);
+    if (tool) tools[t.tool] = *tool;
+    RunOptions options{.args = {dir.file("cfg.json")},
+                       .binary = binary,
+                       .env = {{"HOST_PROC", dir.file("proc")},
+                               {"KELVANE_TROUBLE_RUN", dir.path()},
+                               {"PATH", dir.file("replaced") + ":" + std::getenv("PATH")}},
+                       .tools = std::move(tools)};
+    for (const auto& [real, fixtureName] : t.files) options.files[real] = fixture(fixtureName);
+    RunResult r = runPlugin(getRequest(t.route, "tt-1"), options);
+    EXPECT_EQ(answerProblems(r, "tt-1"), "") << r.err;
+    EXPECT_THAT(survivorsCarrying("KELVANE_TROUBLE_RUN=" + dir.path()), ::testing::IsEmpty())
+        << "processes left behind";
+    return r;
+  }
+  std::string workingShape() { return answerShape(run(workingTools().at(GetParam().tool)).out); }
+  std::string failingShape() {
+    return answerShape(run(FakeTool{.otherwise = ToolAnswer{"", "", 2}}).out);
+  }
+
+  void replaceTool(const std::string& script) {
+    dir.writeExecutable("replaced/" + GetParam().tool,
+                        "#!/bin/sh\nWORKING=" + dir.file("working") + "\n" + script + "\n");
+  }
+
+  TempDir dir;
+};
+
+class StuckTool : public ToolTrouble {};
+
+TEST_P(StuckTool, CostsItsDeadlineAndLeavesNothingBehind) {
+  std::string working = workingShape();
+  std::string failing = failingShape();
+  for (const Stuck& s : kStucks) {
+    replaceTool(s.script);
+    auto started = std::chrono::steady_clock::now();
+    RunResult r = run(std::nullopt);
+    auto took = std::chrono::steady_clock::now() - started;
+    // A generous bound: what it catches is a run that waits for the tool (1000 s).
+    EXPECT_LT(took, std::chrono::seconds(120)) << s.name;
+    bool answeredAsWorking = s.finishes && !GetParam().piped;
+    EXPECT_EQ(answerShape(r.out), answeredAsWorking ? working : failing) << s.name << "\n" << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, StuckTool, ::testing::ValuesIn(kToolUses), toolUseName);
+
+// 300 MB from a tool, on either stream: the run stops reading at the bound, answers as for a
+// failing tool, and never holds more than a few copies of the bound in memory.
+class FloodingTool : public ToolTrouble {};
+
+TEST_P(FloodingTool, IsCutOffAtTheBoundInBoundedMemory) {
+  std::string failing = failingShape();
+  dir.writeExecutable("measured", "#!/bin/sh\nexec /usr/bin/time -f %M -o " + dir.file("peak") +
+                                      " " + KELVANE_BINARY + " \"$@\"\n");
+  for (const char* stream : {"", ">&2"}) {
+    replaceTool(std::string("head -c 300000000 /dev/zero | tr '\\0' a ") + stream);
+    RunResult r = run(std::nullopt, dir.file("measured"));
+    EXPECT_EQ(answerShape(r.out), failing) << stream << "\n" << r.err;
+    std::string peakKiB = dir.read("peak");
+    ASSERT_FALSE(peakKiB.empty()) << stream;
+    EXPECT_LT(std::stol(peakKiB), 256 * 1024) << stream;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, FloodingTool,
+                         ::testing::Values(ToolUse{"ps", "/performance/process"},
+                                           ToolUse{"sensors", "/performance/sensors"},
+                                           ToolUse{"lsblk", "/performance/storage"}),
+                         toolUseName);
 
 // A tool that never ends holds up only its own part of the collection: the answer goes out at
-// the 3 s limit, and the tool is left behind (the test ends it). The processor takes 2 s to
-// sample before it runs ps.
+// the 3 s limit, well before the tool's own 30 s deadline, and the tool ends with the run. The
+// processor takes 2 s to sample before it runs ps.
 class HangingTool : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(HangingTool, LeavesTheCollectionAnsweringAtItsLimit) {
@@ -202,11 +333,11 @@ TEST_P(HangingTool, LeavesTheCollectionAnsweringAtItsLimit) {
   RunResult r = runPlugin(getRequest("/performance/collection", "h-1"),
                           {.args = {dir.file("cfg.json")},
                            .env = {{"HOST_PROC", dir.file("proc")},
+                                   {"KELVANE_HANGING_RUN", dir.path()},
                                    {"PATH", dir.file("hanging") + ":" + std::getenv("PATH")}},
                            .tools = tools});
-  std::string pid = dir.read("pid");
-  if (!pid.empty()) kill(std::stoi(pid), SIGKILL);
-  EXPECT_FALSE(pid.empty()) << tool << " never ran";
+  EXPECT_FALSE(dir.read("pid").empty()) << tool << " never ran";
+  EXPECT_THAT(survivorsCarrying("KELVANE_HANGING_RUN=" + dir.path()), ::testing::IsEmpty());
   EXPECT_EQ(answerProblems(r, "h-1"), "") << r.err;
   EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
   EXPECT_THAT(r.err, ::testing::HasSubstr("PerformanceCollection timedout after 3 seconds \n"));

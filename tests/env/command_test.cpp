@@ -2,9 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
 
 #include "tempDir.h"
 
@@ -138,6 +147,100 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"SilentSuccess", {"", "", 0, nullptr}, "<none>"},
         CaptureCase{"SilentFailure", {"", "", 3, errors::New("exit status 3")}, "exit status 3"}),
     [](const auto& info) { return info.param.name; });
+
+// A program that hangs or floods costs its limit and nothing more: the run fails naming the
+// program and the limit, or, where the program itself finished in time, keeps its answer; in
+// every case its whole process group is gone afterwards.
+struct LimitCase {
+  const char* name;
+  std::string body;     // of a shell script, which first notes its process id in "pid"
+  std::string wantErr;  // after the program's path and ": "; empty for no error
+  std::string wantOut;
+  friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RunLimit : public testing::TestWithParam<LimitCase> {};
+
+// Whether the process group has no living member (a zombie is dead, only not yet reaped by
+// whoever adopted it), once its killed members have had a moment to go.
+bool groupGone(pid_t group) {
+  auto living = [group] {
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+      if (!std::isdigit(static_cast<unsigned char>(e.path().filename().string()[0]))) continue;
+      std::ifstream in(e.path() / "stat");
+      std::string stat(std::istreambuf_iterator<char>(in), {});
+      size_t end = stat.rfind(')');
+      if (end == std::string::npos) continue;
+      std::istringstream fields(stat.substr(end + 1));
+      char state = 0;
+      pid_t parent = 0, pgrp = 0;
+      fields >> state >> parent >> pgrp;
+      if (pgrp == group && state != 'Z') return true;
+    }
+    return false;
+  };
+  for (int tries = 0; tries < 100; ++tries) {
+    if (!living()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST_P(RunLimit, EndsTheWholeGroupAtTheLimit) {
+  const auto& c = GetParam();
+  tempDir dir;
+  std::string prog = dir.script("prog", "echo $$ > " + dir.path() + "/pid\n" + c.body);
+  const RunLimits limits{.timeout = std::chrono::milliseconds(500),
+                         .maxOutput = size_t{1} << 20,
+                         .grace = std::chrono::milliseconds(300)};
+  auto started = std::chrono::steady_clock::now();
+  CommandOutput out = RunProcess(prog, {}, limits);
+  auto took = std::chrono::steady_clock::now() - started;
+
+  EXPECT_EQ(errText(out.Err), c.wantErr.empty() ? "<none>" : prog + ": " + c.wantErr);
+  EXPECT_EQ(out.Stdout, c.wantOut);
+  if (!c.wantErr.empty()) {
+    EXPECT_EQ(out.ExitStatus, -1);
+  }
+  // Generous: what it catches is a run that waits for the program (100 s).
+  EXPECT_LT(took, std::chrono::seconds(10));
+  pid_t group = 0;
+  std::ifstream(dir.path() + "/pid") >> group;
+  ASSERT_GT(group, 0);
+  EXPECT_TRUE(groupGone(group)) << "process group " << group << " outlived the run";
+  ::kill(-group, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunLimit,
+    testing::Values(
+        LimitCase{"NeverExits", "echo partial; exec sleep 100", "no answer within 500 ms", ""},
+        // An ignored signal stays ignored across exec: only SIGKILL ends this one.
+        LimitCase{"IgnoresTerm", "trap '' TERM; exec sleep 100", "no answer within 500 ms", ""},
+        LimitCase{"ClosesItsOutputAndHangs", "exec >&- 2>&-; exec sleep 100",
+                  "no answer within 500 ms", ""},
+        LimitCase{"GrandchildHangs", "sh -c 'sleep 100'", "no answer within 500 ms", ""},
+        // Finished in time: its own answer counts; the child holding the pipe is ended.
+        LimitCase{"LeavesAChildHoldingItsOutput", "echo done; sleep 100 &", "", "done\n"},
+        LimitCase{"LeavesAChildHoldingItsErrors", "echo done; sleep 100 >/dev/null &", "",
+                  "done\n"},
+        LimitCase{"OutputPastTheBound", "head -c 3000000 /dev/zero", "output larger than 1 MiB",
+                  ""},
+        LimitCase{"ErrorsPastTheBound", "echo fine; head -c 3000000 /dev/zero >&2",
+                  "output larger than 1 MiB", ""},
+        LimitCase{"FloodsWithoutEnd", "exec cat /dev/zero", "output larger than 1 MiB", ""},
+        LimitCase{"OutputAtTheBound", "head -c 1048576 /dev/zero | tr '\\0' x", "",
+                  std::string(size_t{1} << 20, 'x')}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RunProcess, ConfiguredTimeoutBoundsRunsWithoutLimitsOfTheirOwn) {
+  tempDir dir;
+  std::string prog = dir.script("prog", "exec sleep 100");
+  SetCommandTimeout(1);
+  CommandOutput out = RunProcess(prog, {});
+  SetCommandTimeout(0);  // back to the default
+  EXPECT_EQ(errText(out.Err), prog + ": no answer within 1 s");
+}
 
 }  // namespace
 }  // namespace kelvane::env
