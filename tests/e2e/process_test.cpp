@@ -125,12 +125,15 @@ TEST_F(ProcessRoute, BadTaskInputIsLoggedAndOtherwiseIgnored) {
     const char* name;
     std::string request;
     std::string cause;
+    // Only a body that is there can fail to transform; a request without one fails earlier.
+    bool transformed = true;
   };
   const badInput cases[] = {
       {"plain JSON", post(R"({"webhook":"x"})"), "illegal base64 data at input byte 0"},
       {"blank body", post("  \r\n"), "transforming empty task input message is invalid operation"},
+      {"empty body", post(""), "transforming empty task input message is invalid operation"},
       {"no body", getRequest("/performance/process", "pr-1"),
-       "transforming empty task input message is invalid operation"},
+       "get task input received request body as nil", false},
       {"array", post(util::Base64Encode("[]")), "JSONFailedToDeserialize"},
   };
   for (const auto& c : cases) {
@@ -139,11 +142,14 @@ TEST_F(ProcessRoute, BadTaskInputIsLoggedAndOtherwiseIgnored) {
     Answer a = splitAnswer(r.out);
     EXPECT_EQ(a.head, okHead());
     EXPECT_EQ(nlohmann::json::parse(a.body).at("processes").size(), 3u);
-    EXPECT_EQ(count(r.err, "ERROR  Unable to fetch Data " + kTransformLine + c.cause + "\n"), 1u)
+    EXPECT_EQ(count(r.err, "ERROR  Unable to fetch Data " + kTransformLine + c.cause + "\n"),
+              c.transformed ? 1u : 0u)
         << r.err;
     EXPECT_EQ(count(r.err, "ERROR  Unable to fetch Data " + kTaskLine + c.cause + "\n"), 1u);
-    EXPECT_EQ(count(r.err, "ERROR"), 2u);
-    EXPECT_LT(r.err.find(kTransformLine), r.err.find(kTaskLine));
+    EXPECT_EQ(count(r.err, "ERROR"), c.transformed ? 2u : 1u);
+    if (c.transformed) {
+      EXPECT_LT(r.err.find(kTransformLine), r.err.find(kTaskLine));
+    }
   }
 }
 

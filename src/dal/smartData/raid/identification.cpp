@@ -59,6 +59,10 @@ std::pair<std::string, std::string> checkSMARTSupport(const procParser::Data& da
   std::string available = "Not Available";
   std::string enabled = "Disabled";
   for (const auto& line : data.Lines) {
+    // An NVMe drive's health log is mandatory, so smartctl prints no support line for it.
+    if (!line.Values.empty() && upper(line.Values[0]) == "NVME VERSION") {
+      return {"Available", "Enabled"};
+    }
     if (line.Values.size() < 2) continue;
     if (upper(line.Values[0]).find("SMART SUPPORT") == std::string::npos) continue;
     std::string value = upper(line.Values[1]);

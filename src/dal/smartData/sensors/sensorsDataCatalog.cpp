@@ -54,6 +54,18 @@ std::string alarmOf(std::string_view value) {
   return alarm ? "ALARAM" : "";
 }
 
+// Whether the reading's current value (its first word) is a temperature: "°C" after the number,
+// or a bare "C" where a single-byte character set lost the degree sign. Voltages such as Vcore
+// share the CORE in their labels.
+bool inDegrees(std::string_view value) {
+  std::string current = removeReplacementCharacters(value.substr(0, value.find('(')));
+  std::string_view word = procParser::TrimSpace(current);
+  word = word.substr(0, word.find_first_of(" \t"));
+  return word.ends_with("\u00b0C") ||
+         (word.size() >= 2 && word.back() == 'C' &&
+          std::isdigit(static_cast<unsigned char>(word[word.size() - 2])));
+}
+
 model::SensorInfoType readingOf(const SensorsEntry& e) {
   std::string_view value = e.Value;
   return {e.Key, removeReplacementCharacters(value.substr(0, value.find('('))), rangeOf(value),
@@ -82,7 +94,8 @@ chipData getChipData(const SensorsChip& chip, std::string name) {
   for (const auto& e : chip.Entries) {
     if (equalsIgnoringCase(e.Key, "ADAPTER")) {
       out.adapter = e.Value;
-    } else if (containsUpper(e.Key, "TEMP") || containsUpper(e.Key, "CORE")) {
+    } else if ((containsUpper(e.Key, "TEMP") || containsUpper(e.Key, "CORE")) &&
+               inDegrees(e.Value)) {
       out.readings.push_back(readingOf(e));
     }
   }

@@ -50,8 +50,9 @@ Result<rawRequest> readRequest(utils::Reader& in) try {
     pending.append(buf, *n);
   }
 
-  auto msg = parser.release();
   rawRequest out;
+  out.hasBody = parser.chunked() || parser.content_length().has_value();
+  auto msg = parser.release();
   out.target.assign(msg.target().data(), msg.target().size());
   for (const auto& f : msg) {
     out.fields.emplace_back(std::string(f.name_string().data(), f.name_string().size()),

@@ -21,6 +21,9 @@ struct rawRequest {
   std::string target;                                       // as written on the request line
   std::vector<std::pair<std::string, std::string>> fields;  // in order, names as written
   std::string body;                                         // after transfer decoding
+  // Whether the message frames a body (Content-Length, even 0, or chunked); without framing a
+  // request has no body at all, which is not the same as an empty one.
+  bool hasBody = false;
 };
 
 // Reads exactly as far as the message needs (plus what one read returns beyond it), so a writer

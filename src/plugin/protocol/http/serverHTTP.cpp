@@ -119,7 +119,7 @@ Result<std::shared_ptr<Request>> serverHTTP::ReceiveRequest() {
   for (auto& [name, value] : raw->fields)
     fields[canonicalHeaderKey(name)].push_back(std::move(value));
   for (auto& [name, values] : fields) req->Headers.SetKeyValues(name, std::move(values));
-  req->Body = std::make_shared<utils::StringReader>(std::move(raw->body));
+  if (raw->hasBody) req->Body = std::make_shared<utils::StringReader>(std::move(raw->body));
 
   if (muxRouter && target->path) {
     if (auto m = muxRouter->Find(*target->path)) {

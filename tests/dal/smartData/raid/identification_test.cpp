@@ -25,7 +25,8 @@ TEST(Identification, DrivesAsSmartctlDescribesThem) {
       {"smartctl-i-sata.txt", "S3Z1NB0K123456A", "SATA", "Available", "Enabled"},
       // Only the value of "Transport protocol" names SAS.
       {"smartctl-i-sas.txt", "S0M1ABCD0000B1234567", "SAS", "Available", "Enabled"},
-      {"smartctl-i-nvme.txt", "S5H9NS0NA12345B", "", "Not Available", "Disabled"},
+      // NVMe drives print no support line: their health log is always there.
+      {"smartctl-i-nvme.txt", "S5H9NS0NA12345B", "", "Available", "Enabled"},
       {"smartctl-i-no-smart.txt", "vd-0001", "", "Not Available", "Disabled"},
   };
   for (const auto& c : cases) {
@@ -97,6 +98,10 @@ TEST(Identification, SmartSupportLines) {
       // Nothing sets the values back.
       {"SMART support is: Enabled\nSMART support is: Unavailable\n", "Not Available", "Enabled"},
       {"SMART support is:\n", "Not Available", "Disabled"},
+      {"Model Number: X\nNVMe Version:   1.4\n", "Available", "Enabled"},
+      {"nvme version:   2.0\n", "Available", "Enabled"},
+      // Only the key names an NVMe drive.
+      {"Model Number: NVMe Version 2\n", "Not Available", "Disabled"},
   };
   for (const auto& c : cases) {
     auto [available, enabled] = checkSMARTSupport(identification(c.text));

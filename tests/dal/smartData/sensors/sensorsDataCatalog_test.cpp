@@ -57,8 +57,9 @@ TEST_P(SensorsAnswer, ReportsEachChipWithItsTemperatureAndCoreReadings) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, SensorsAnswer,
     ::testing::Values(
-        // Package, fan, most voltage and nct6775's *TIN labels hold neither TEMP nor CORE (Vcore
-        // does); the readings after the wrapped PECI line still belong to nct6775.
+        // Package, fan, voltage and nct6775's *TIN labels hold neither TEMP nor CORE, and Vcore,
+        // which does, reads in volts; the readings after the wrapped PECI line still belong to
+        // nct6775.
         SensorsCase{"CoretempNct6775Acpitz", Fixture("sensors-coretemp-nct6775-acpitz.txt"),
                     "coretemp-isa-0000|ISA adapter\n"
                     "  Core 0|+42.0°C  |(high = +80.0°C, crit = +100.0°C)|\n"
@@ -66,12 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "  Core 2|+41.0°C  |(high = +80.0°C, crit = +100.0°C)|\n"
                     "  Core 3|+101.0°C  |(high = +80.0°C, crit = +100.0°C)  ALARM (CRIT)|ALARAM\n"
                     "nct6775-isa-0290|ISA adapter\n"
-                    "  Vcore|+0.88 V  |(min =  +0.00 V, max =  +1.74 V)|\n"
                     "  PCH_CHIP_CPU_MAX_TEMP|+0.0°C||\n"
                     "  PCH_CHIP_TEMP|+52.0°C||\n"
                     "acpitz-acpi-0|ACPI interface\n"
                     "  temp1|+27.8°C  |(crit = +105.0°C)|\n"
                     "  temp2|+29.8°C  |(crit = +105.0°C)|\n"},
+        // Only readings in degrees count, however the label reads; a degree sign lost to a
+        // single-byte character set still reads as degrees.
+        SensorsCase{"OnlyDegreesAreTemperatures",
+                    Fixture("sensors-nct6775-voltages-latin1-coretemp.txt"),
+                    "nct6775-isa-0290|ISA adapter\n"
+                    "  PCH_CHIP_CPU_MAX_TEMP|+0.0°C||\n"
+                    "  PCH_CHIP_TEMP|+52.0°C  ALARM||ALARAM\n"
+                    "  PCH_CPU_TEMP|+0.0°C||\n"
+                    "coretemp-isa-0000|ISA adapter\n"
+                    "  Core 0|+43.0C  |(high = +80.0C, crit = +100.0C)|\n"
+                    "  Core 1|+45.0C  |(high = +80.0C, crit = +100.0C)|\n"},
         SensorsCase{"AlarmMarks",
                     "it8728-isa-0a30\nAdapter: ISA adapter\n"
                     "temp1:        +95.0°C  (low  = +127.0°C, high = +80.0°C)  ALARM  sensor = "

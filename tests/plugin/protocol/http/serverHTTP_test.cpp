@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "plugin/protocol/http/requestParser.h"
@@ -87,7 +88,9 @@ class recordingWriter final : public utils::Writer {
   std::vector<std::string> writes;
 };
 
-std::string bodyOf(const Request& r) {
+// None when the request has no body at all.
+std::optional<std::string> bodyOf(const Request& r) {
+  if (!r.Body) return std::nullopt;
   auto all = utils::ReadAll(*r.Body);
   EXPECT_TRUE(all);
   return all ? *all : std::string();
@@ -103,7 +106,7 @@ struct ParseCase {
   std::string input;
   std::string path;
   std::map<std::string, Values> headers;  // every field the request must carry
-  std::string body;
+  std::optional<std::string> body;        // none: the request has no body at all
 };
 
 const ParseCase kParseCases[] = {
@@ -111,12 +114,12 @@ const ParseCase kParseCases[] = {
      "GET /performance/memory HTTP/1.1\r\nhost: agent\r\nx-request-id: T-1\r\n\r\n",
      "/performance/memory",
      {{"Host", {"agent"}}, {"X-Request-Id", {"T-1"}}},
-     ""},
+     std::nullopt},
     {"names canonical, repeated fields kept in order, values trimmed",
      "GET / HTTP/1.0\r\nCONTENT-type:  text/json \r\naccept: a\r\nACCEPT: b\r\nx-a-b-c: 1\r\n\r\n",
      "/",
      {{"Content-Type", {"text/json"}}, {"Accept", {"a", "b"}}, {"X-A-B-C", {"1"}}},
-     ""},
+     std::nullopt},
     {"content-length body, bytes after it ignored",
      "POST /performance/process HTTP/1.1\r\nContent-Length: 5\r\n\r\nhelloEXTRA",
      "/performance/process",
@@ -132,20 +135,35 @@ const ParseCase kParseCases[] = {
      "GET /performance/memory?a=1&b=%20 HTTP/1.1\r\n\r\n",
      "/performance/memory?a=1&b=%20",
      {},
-     ""},
-    {"empty query kept", "GET /a? HTTP/1.1\r\n\r\n", "/a?", {}, ""},
-    {"escapes in path kept as written", "GET /a%2fb%20c HTTP/1.1\r\n\r\n", "/a%2fb%20c", {}, ""},
+     std::nullopt},
+    {"empty query kept", "GET /a? HTTP/1.1\r\n\r\n", "/a?", {}, std::nullopt},
+    {"escapes in path kept as written",
+     "GET /a%2fb%20c HTTP/1.1\r\n\r\n",
+     "/a%2fb%20c",
+     {},
+     std::nullopt},
     {"path characters that need escaping are escaped",
      "GET /a\"b{c} HTTP/1.1\r\n\r\n",
      "/a%22b%7Bc%7D",
      {},
-     ""},
+     std::nullopt},
     {"absolute form",
      "GET http://agent:80/performance/memory?x HTTP/1.1\r\n\r\n",
      "/performance/memory?x",
      {},
+     std::nullopt},
+    {"absolute form without path", "GET http://agent HTTP/1.1\r\n\r\n", "/", {}, std::nullopt},
+    // Framing makes a body present even when it is empty.
+    {"explicit empty content-length body",
+     "POST /p HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+     "/p",
+     {{"Content-Length", {"0"}}},
      ""},
-    {"absolute form without path", "GET http://agent HTTP/1.1\r\n\r\n", "/", {}, ""},
+    {"empty chunked body",
+     "POST /p HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+     "/p",
+     {{"Transfer-Encoding", {"chunked"}}},
+     ""},
 };
 
 TEST(ReceiveRequest, ParsesOneRequestHoweverTheInputIsSplit) {
@@ -254,7 +272,7 @@ TEST(ReceiveRequest, BodyUpToTheLimitIsAccepted) {
   endlessReader in(head, "b", head.size() + maxBodyBytes);
   auto req = receive(in);
   ASSERT_TRUE(req) << req.error()->Error();
-  EXPECT_EQ(bodyOf(**req).size(), maxBodyBytes);
+  EXPECT_EQ(bodyOf(**req).value_or("").size(), maxBodyBytes);
 }
 
 // The agent may keep its end of standard input open after writing the request: the answer
@@ -263,10 +281,10 @@ TEST(ReceiveRequest, ReturnsOnceTheMessageIsCompleteWhileTheInputStaysOpen) {
   struct Case {
     std::string name;
     std::string input;
-    std::string body;
+    std::optional<std::string> body;
   };
   const Case cases[] = {
-      {"no body", "GET /performance/memory HTTP/1.1\r\nX-Request-Id: T\r\n\r\n", ""},
+      {"no body", "GET /performance/memory HTTP/1.1\r\nX-Request-Id: T\r\n\r\n", std::nullopt},
       {"content length", "POST /p HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "abc"},
       {"chunked", "POST /p HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
        "abc"},
