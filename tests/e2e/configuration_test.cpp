@@ -12,9 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <sstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -413,9 +413,9 @@ TEST(ConfigurationRoute, RefusesAPathThatLeadsElsewhereThanAtStartUp) {
 TEST(ConfigurationRoute, AFileSizeLimitFailsTheMergeAndLeavesTheOldFile) {
   TempDir dir;
   dir.write("cfg.json", kCurrent);
-  RunResult r = runPlugin(post("{\"big\":\"" + std::string(4096, 'x') + "\"}"),
-                          {.args = {"--fsize=1024", KELVANE_BINARY, dir.file("cfg.json")},
-                           .binary = "prlimit"});
+  RunResult r = runPlugin(
+      post("{\"big\":\"" + std::string(4096, 'x') + "\"}"),
+      {.args = {"--fsize=1024", KELVANE_BINARY, dir.file("cfg.json")}, .binary = "prlimit"});
   EXPECT_EQ(r.status, 0);
   expectRefused(r, "File too large");
   EXPECT_EQ(dir.read("cfg.json"), kCurrent);
