@@ -1,6 +1,7 @@
 #include "clar/serviceInit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace kelvane::clar {
@@ -36,6 +37,7 @@ std::string directoryOf(std::string_view path) {
 class serviceInit final : public ServiceInit {
  public:
   std::string GetConfigPath() const override { return configFilePath_; }
+  std::string GetConfigTarget() const override { return configTarget_; }
   std::string GetExecutablePath() const override { return executablePath_; }
   std::string GetLogFilePath() const override { return logFilePath_; }
 
@@ -50,11 +52,13 @@ class serviceInit final : public ServiceInit {
     };
     if (!at(configIndex).empty()) configFilePath_ = at(configIndex);
     if (!at(logIndex).empty()) logFilePath_ = at(logIndex);
+    configTarget_ = ResolvedPath(configFilePath_);
     if (!args.empty() && !args[0].empty()) executablePath_ = directoryOf(args[0]);
   }
 
  private:
   std::string configFilePath_;
+  std::string configTarget_;
   int configIndex_ = 0;
   std::string logFilePath_;
   int logIndex_ = 0;
@@ -62,6 +66,13 @@ class serviceInit final : public ServiceInit {
 };
 
 }  // namespace
+
+std::string ResolvedPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  std::string out = resolved ? resolved : "";
+  std::free(resolved);
+  return out;
+}
 
 ServiceInit& ServiceInitFactoryImpl::GetServiceInit() const {
   static serviceInit instance;

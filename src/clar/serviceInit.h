@@ -9,11 +9,17 @@ class ServiceInit {
  public:
   virtual ~ServiceInit() = default;
   virtual std::string GetConfigPath() const = 0;
+  // The file the configuration path led to at start-up, every link resolved; empty when it led
+  // to nothing. The configuration route changes that file and no other.
+  virtual std::string GetConfigTarget() const = 0;
   virtual std::string GetExecutablePath() const = 0;
   virtual std::string GetLogFilePath() const = 0;
   virtual void SetupOsArgs(const std::string& defaultConfigPath, const std::string& defaultLogPath,
                            const std::vector<std::string>& args, int configIndex, int logIndex) = 0;
 };
+
+// The file a path leads to, every link resolved; empty when it leads to nothing.
+std::string ResolvedPath(const std::string& path);
 
 struct ServiceInitFactoryImpl {
   // The single instance, created on first request.

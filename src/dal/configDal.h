@@ -24,6 +24,8 @@ class ConfigDal {
   virtual Error SetPerfPluginMap(const ConfigMap& content) = 0;
   // Held from the read of the file to the rename of its successor, so that merges running side
   // by side each build on the one before. Holds nothing when there is no file to merge into.
+  // Fails when another process keeps the lock past a bounded wait, or when the configuration
+  // path no longer leads to the file loaded at start-up.
   virtual Result<utils::FileLock> LockPerfPluginConf() = 0;
 };
 

@@ -90,6 +90,7 @@ struct spawnSetup {
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     // A group of its own: whatever the program starts can be ended with it.
     posix_spawnattr_setpgroup(&attr, 0);

@@ -77,8 +77,10 @@ void run(int argc, char** argv) {
 }  // namespace kelvane::main
 
 int main(int argc, char** argv) {
-  // A reader that went away makes the answer's write fail, and that failure is logged.
+  // A reader that went away makes the answer's write fail, and so does a file-size limit the
+  // configuration's rewrite runs into: the failure is logged and answered instead.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     kelvane::main::run(argc, argv);
   } catch (...) {

@@ -24,10 +24,13 @@
 namespace kelvane::dal {
 namespace {
 
+// Made at the access's start-up: the path is resolved then.
 class fixedServiceInit final : public clar::ServiceInit {
  public:
-  explicit fixedServiceInit(std::string path) : path_(std::move(path)) {}
+  explicit fixedServiceInit(std::string path)
+      : path_(std::move(path)), target_(clar::ResolvedPath(path_)) {}
   std::string GetConfigPath() const override { return path_; }
+  std::string GetConfigTarget() const override { return target_; }
   std::string GetExecutablePath() const override { return "."; }
   std::string GetLogFilePath() const override { return ""; }
   void SetupOsArgs(const std::string&, const std::string&, const std::vector<std::string>&, int,
@@ -35,6 +38,7 @@ class fixedServiceInit final : public clar::ServiceInit {
 
  private:
   std::string path_;
+  std::string target_;
 };
 
 class deps final : public ConfigDalDependencies {

@@ -1,14 +1,20 @@
 // The configuration route merges the request body into the configuration file, or leaves the
 // file exactly as it was.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -188,6 +194,232 @@ TEST(ConfigurationRoute, AFullDiskLeavesTheOldFile) {
   EXPECT_THAT(r.out, HasSubstr("No space left on device"));
   EXPECT_EQ(dir.read("after.json"), kCurrent);
   EXPECT_EQ(dir.read("left"), "cfg.json\ncfg.json.lock\n");
+}
+
+// The tests below hand files to another user, as CI can: it runs as root.
+constexpr uid_t kOtherUser = 65534;
+
+#define SKIP_UNLESS_ROOT() \
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: files are handed to another user"
+
+// Every entry under a directory with its type, owner, mode and content (a link: where it
+// leads), one line each in name order: what a refused merge must leave exactly as it was. Lock
+// files the merge made may be left out.
+std::string snapshot(const std::string& directory, bool lockFiles = true) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(directory)) {
+    if (!lockFiles && e.path().extension() == ".lock") continue;
+    struct stat st {};
+    if (lstat(e.path().c_str(), &st) != 0) continue;
+    std::ostringstream line;
+    line << std::oct << st.st_mode << std::dec << " " << st.st_uid << ":" << st.st_gid << " ";
+    if (S_ISLNK(st.st_mode)) line << "-> " << std::filesystem::read_symlink(e.path()).string();
+    if (S_ISREG(st.st_mode)) line << std::ifstream(e.path()).rdbuf();
+    entries[e.path().lexically_relative(directory).string()] = line.str();
+  }
+  std::string out;
+  for (const auto& [name, line] : entries) out += name + " " + line + "\n";
+  return out;
+}
+
+// A merge that does not answer within 20 s is ended, and its status is then not 0.
+RunResult runBounded(const std::string& input, const std::string& config,
+                     std::function<void()> afterStart = {}) {
+  return runPlugin(input, {.args = {"-s", "KILL", "20", KELVANE_BINARY, config},
+                           .binary = "timeout",
+                           .afterStart = std::move(afterStart)});
+}
+
+void expectRefused(const RunResult& r, const std::string& text) {
+  EXPECT_EQ(answerProblems(r, "c1"), "") << r.err;
+  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 500 Internal Server Error\r\n"));
+  EXPECT_THAT(r.out, HasSubstr("Kavrin-Plugin-Error-Code: ErrPluginMsgListener\r\n"));
+  EXPECT_THAT(r.out, HasSubstr(text));
+}
+
+// What lies where the merge's lock file goes and was not made by this user's merges is
+// neither followed nor waited on: the merge is refused at once and nothing changes.
+TEST(ConfigurationLock, RefusesALockFileItDidNotMake) {
+  SKIP_UNLESS_ROOT();
+  struct Case {
+    std::string name;
+    std::function<void(const TempDir&)> plant;
+    std::string text;
+  } cases[] = {
+      {"LinkToAMissingFile",
+       [](const TempDir& d) {
+         std::filesystem::create_directory(d.file("elsewhere"));
+         std::filesystem::create_symlink(d.file("elsewhere/made"), d.file("cfg.json.lock"));
+       },
+       "symbolic link"},
+      {"LinkToAFile",
+       [](const TempDir& d) {
+         d.write("victim", "keep");
+         std::filesystem::create_symlink(d.file("victim"), d.file("cfg.json.lock"));
+       },
+       "symbolic link"},
+      {"Fifo", [](const TempDir& d) { mkfifo(d.file("cfg.json.lock").c_str(), 0600); },
+       "not a regular file"},
+      {"OwnedByAnotherUser",
+       [](const TempDir& d) {
+         d.write("cfg.json.lock", "");
+         chown(d.file("cfg.json.lock").c_str(), kOtherUser, kOtherUser);
+       },
+       "belongs to user 65534"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("cfg.json", kCurrent);
+    c.plant(dir);
+    std::string before = snapshot(dir.path());
+    RunResult r = runBounded(post("{\"maxProcess\":1}"), dir.file("cfg.json"));
+    expectRefused(r, c.text);
+    EXPECT_EQ(snapshot(dir.path()), before);
+  }
+}
+
+// Nobody but the lock file's owner can open it, and so take the lock; one left readable by
+// everyone (as earlier versions made it) is made so too.
+TEST(ConfigurationLock, LockFileIsItsOwnersAlone) {
+  for (bool leftReadable : {false, true}) {
+    SCOPED_TRACE(leftReadable ? "left readable" : "made by the merge");
+    TempDir dir;
+    dir.write("cfg.json", kCurrent);
+    if (leftReadable) {
+      dir.write("cfg.json.lock", "");
+      chmod(dir.file("cfg.json.lock").c_str(), 0644);
+    }
+    RunResult r = runPlugin(post("{\"maxProcess\":1}"), {.args = {dir.file("cfg.json")}});
+    EXPECT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << r.out;
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("cfg.json.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
+// Another process holds the lock (a local user, or a merge stuck on a slow disk): the merge
+// gives up after a bounded wait instead of waiting with it.
+TEST(ConfigurationLock, HeldByAnotherProcessIsRefusedAfterABoundedWait) {
+  TempDir dir;
+  dir.write("cfg.json", kCurrent);
+  int fd = open(dir.file("cfg.json.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  std::string before = snapshot(dir.path());
+  RunResult r = runBounded(post("{\"maxProcess\":1}"), dir.file("cfg.json"));
+  close(fd);
+  expectRefused(r, "configuration is being changed by another process");
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// Temporary files of merges that were killed, and names planted to look like them (the process
+// ids that come next among them), neither block a merge nor outlive it.
+TEST(ConfigurationRoute, StaleTemporaryFilesNeitherBlockNorStay) {
+  TempDir dir;
+  dir.write("cfg.json", kCurrent);
+  int last = 0;
+  std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+  for (int pid = last + 1; pid <= last + 1000; ++pid) {
+    dir.write("cfg.json.tmp-" + std::to_string(pid), "{}");
+  }
+  dir.write("cfg.json.tmp-Q7xk2P", "{\"half");
+  RunResult r = runPlugin(post("{\"maxProcess\":1}"), {.args = {dir.file("cfg.json")}});
+  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << r.out;
+  EXPECT_EQ(nlohmann::json::parse(dir.read("cfg.json")).at("maxProcess"), 1);
+  EXPECT_EQ(names(dir.path()), (std::set<std::string>{"cfg.json", "cfg.json.lock"}));
+}
+
+// A root merge of another user's configuration leaves it theirs: owner, group and every mode
+// bit, group and others' included, which the umask would strip.
+TEST(ConfigurationRoute, KeepsOwnerGroupAndModeOfAnotherUsersFile) {
+  SKIP_UNLESS_ROOT();
+  struct Case {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+  } cases[] = {{kOtherUser, kOtherUser, 0664}, {0, kOtherUser, 0660}, {kOtherUser, 0, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.uid << ":" << c.gid << " " << std::oct << c.mode);
+    TempDir dir;
+    dir.write("cfg.json", kCurrent);
+    ASSERT_EQ(chown(dir.file("cfg.json").c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(chmod(dir.file("cfg.json").c_str(), c.mode), 0);
+    RunResult r = runPlugin(post("{\"maxProcess\":1}"), {.args = {dir.file("cfg.json")}});
+    EXPECT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << r.out;
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("cfg.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.uid);
+    EXPECT_EQ(st.st_gid, c.gid);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(nlohmann::json::parse(dir.read("cfg.json")).at("maxProcess"), 1);
+  }
+}
+
+// The file merged is the one loaded at start-up: where the path leads somewhere else by the
+// time of the merge, the merge is refused and no file changes.
+TEST(ConfigurationRoute, RefusesAPathThatLeadsElsewhereThanAtStartUp) {
+  struct Case {
+    std::string name;
+    std::string config;  // relative to the directory
+    std::function<void(const TempDir&)> before;
+    std::function<void(const TempDir&)> swap;
+  } cases[] = {
+      {"FileSwappedForALink", "cfg.json", [](const TempDir&) {},
+       [](const TempDir& d) {
+         std::filesystem::create_symlink(d.file("other.json"), d.file("link"));
+         std::filesystem::rename(d.file("link"), d.file("cfg.json"));
+       }},
+      {"LinkRepointed", "cfg.json",
+       [](const TempDir& d) {
+         std::filesystem::rename(d.file("cfg.json"), d.file("a.json"));
+         std::filesystem::create_symlink(d.file("a.json"), d.file("cfg.json"));
+       },
+       [](const TempDir& d) {
+         std::filesystem::remove(d.file("cfg.json"));
+         std::filesystem::create_symlink(d.file("other.json"), d.file("cfg.json"));
+       }},
+      {"DirectoryLinkRepointed", "current/cfg.json",
+       [](const TempDir& d) {
+         std::filesystem::create_directory(d.file("one"));
+         std::filesystem::create_directory(d.file("two"));
+         std::filesystem::rename(d.file("cfg.json"), d.file("one/cfg.json"));
+         std::filesystem::rename(d.file("other.json"), d.file("two/cfg.json"));
+         std::filesystem::create_directory_symlink(d.file("one"), d.file("current"));
+       },
+       [](const TempDir& d) {
+         std::filesystem::remove(d.file("current"));
+         std::filesystem::create_directory_symlink(d.file("two"), d.file("current"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("cfg.json", kCurrent);
+    dir.write("other.json", R"({"unrelated":true})");
+    c.before(dir);
+    std::string after;
+    RunResult r = runBounded(post("{\"maxProcess\":1}"), dir.file(c.config), [&] {
+      c.swap(dir);
+      after = snapshot(dir.path(), false);
+    });
+    expectRefused(r, "not the file loaded at start-up");
+    EXPECT_EQ(snapshot(dir.path(), false), after);
+  }
+}
+
+// A file-size limit stops the write part-way: the run still answers, and leaves the old file
+// and no temporary one.
+TEST(ConfigurationRoute, AFileSizeLimitFailsTheMergeAndLeavesTheOldFile) {
+  TempDir dir;
+  dir.write("cfg.json", kCurrent);
+  RunResult r = runPlugin(
+      post("{\"big\":\"" + std::string(4096, 'x') + "\"}"),
+      {.args = {"--fsize=1024", KELVANE_BINARY, dir.file("cfg.json")}, .binary = "prlimit"});
+  EXPECT_EQ(r.status, 0);
+  expectRefused(r, "File too large");
+  EXPECT_EQ(dir.read("cfg.json"), kCurrent);
+  EXPECT_EQ(names(dir.path()), (std::set<std::string>{"cfg.json", "cfg.json.lock"}));
 }
 
 }  // namespace

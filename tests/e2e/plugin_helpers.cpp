@@ -45,8 +45,19 @@ std::string answerScript(const ToolAnswer& a) {
   return s + "exit " + std::to_string(a.status);
 }
 
+// Reads standard error into `err` until it holds `text` or ends.
+void readUntil(int fd, const std::string& text, std::string& err) {
+  char buf[4096];
+  while (err.find(text) == std::string::npos) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return;
+    err.append(buf, static_cast<size_t>(n));
+  }
+}
+
 RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                const std::string& cwd, const std::string& input, bool closedOutput = false) {
+                const std::string& cwd, const std::string& input, bool closedOutput = false,
+                const std::function<void()>& afterStart = {}) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe");
@@ -76,6 +87,11 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  RunResult r;
+  if (afterStart) {
+    readUntil(err[0], "Starting", r.err);
+    afterStart();
+  }
   // Write the request, then close: the plug-in must answer without waiting for more input.
   size_t off = 0;
   while (off < input.size()) {
@@ -84,7 +100,6 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
     off += static_cast<size_t>(n);
   }
   close(in[1]);
-  RunResult r;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = closedOutput ? 1 : 2;
   char buf[65536];
@@ -145,7 +160,7 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
     env.clear();  // the namespace's set-up hands it on to the plug-in alone
   }
 
-  RunResult r = spawn(argv, env, options.cwd, input, options.closedOutput);
+  RunResult r = spawn(argv, env, options.cwd, input, options.closedOutput, options.afterStart);
   servers.clear();
   for (const auto& [name, tool] : options.tools) r.calls[name] = run.calls("bin/" + name);
   return r;

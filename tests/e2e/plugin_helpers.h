@@ -2,6 +2,7 @@
 // Runs the built plug-in as the agent does: a request on standard input, the answer read back.
 // A run may see fixture files over real paths and fake tools first on PATH, so that an answer
 // depends on nothing of this machine.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ struct RunOptions {
   // Standard output is a pipe whose reader has gone before the plug-in starts; `out` stays
   // empty.
   bool closedOutput = false;
+  // Called once the plug-in has logged "Starting" on standard error and before the request is
+  // written: what it does happens between the plug-in's start-up and its request.
+  std::function<void()> afterStart{};
 
   // Any of the following runs the plug-in in a mount namespace of its own (unshare -m), so it
   // needs root: call privateNamespacesUnavailable() first. The host's mount table never changes.

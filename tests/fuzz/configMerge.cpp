@@ -19,6 +19,7 @@ namespace {
 class fixedPaths final : public clar::ServiceInit {
  public:
   std::string GetConfigPath() const override { return configPath; }
+  std::string GetConfigTarget() const override { return clar::ResolvedPath(configPath); }
   std::string GetExecutablePath() const override { return "/opt/plugin/morvath-kelvane"; }
   std::string GetLogFilePath() const override { return "/dev/null"; }
   void SetupOsArgs(const std::string&, const std::string&, const std::vector<std::string>&, int,
