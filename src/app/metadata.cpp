@@ -6,6 +6,7 @@
 #include "buildInfo.h"
 #include "json/decode.h"
 #include "json/encode.h"
+#include "utils/fdIO.h"
 
 namespace kelvane::app {
 
@@ -34,7 +35,7 @@ MetadataResult GetMetadata() {
   auto compiled = ParseRFC1123Z(kBuildDate);
   if (!compiled) {
     std::string line = compiled.error()->Error() + "\n";
-    (void)!::write(1, line.data(), line.size());
+    (void)utils::WriteAll(STDOUT_FILENO, line);
   }
   cache.RunningSince = json::Time::NowLocal();
   cache.BuildSHA = kBuildCommitSHA;

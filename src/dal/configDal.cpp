@@ -15,7 +15,7 @@
 #include "exception/osError.h"
 #include "json/decode.h"
 #include "json/errorCodes.h"
-#include "utils/writeAll.h"
+#include "utils/fdIO.h"
 
 namespace kelvane::dal {
 namespace {

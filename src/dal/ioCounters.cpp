@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dal/util/dalUtil.h"
 #include "dal/util/parseInt.h"
 
 namespace kelvane::dal {
@@ -82,7 +83,7 @@ IOCountersResult IOCounters(env::Env& env, bool pernic) {
 }
 
 IOCountersResult IOCountersByFile(env::Env& env, bool pernic, const std::string& path) {
-  auto file = env.GetFileReader(path);
+  auto file = env.GetFileReader(path, util::kMaxProcTextBytes);
   if (!file) return {{}, file.error()};
   auto text = utils::ReadAll(**file);
   (void)(*file)->Close();  // everything is read: a close error changes nothing

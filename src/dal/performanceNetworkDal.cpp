@@ -33,7 +33,8 @@ int32_t interfaceIndex(const std::string& name) {
 
 int64_t readTxQueueLength(env::Env& env, const std::string& name) {
   if (!safeEntryName(name)) return 0;
-  auto file = env.GetFileReader("/sys/class/net/" + name + "/tx_queue_len");
+  // A number, which sysfs shows within a page.
+  auto file = env.GetFileReader("/sys/class/net/" + name + "/tx_queue_len", 4096);
   if (!file) return 0;
   auto text = utils::ReadAll(**file);
   (void)(*file)->Close();  // everything is read: a close error changes nothing

@@ -65,12 +65,15 @@ class performanceProcessDal final : public model::PerformanceProcessDal {
   }
 
   // smaps_rollup holds the same private totals as smaps summed over every mapping, and costs the
-  // kernel a fraction of it; kernels without it still have smaps.
+  // kernel a fraction of it; kernels without it still have smaps. smaps shows about 1 KiB per
+  // mapping, and a process has at most vm.max_map_count mappings (65530 unless a host raises
+  // it): the bound leaves room for four times that. Summed as it is read, it costs no memory.
   static Result<std::unique_ptr<utils::ReadCloser>> openPrivateMemory(env::Env& env,
                                                                       const std::string& id) {
-    auto rollup = env.GetFileReader("/proc/" + id + "/smaps_rollup");
+    constexpr size_t kMaxBytes = size_t{256} << 20;
+    auto rollup = env.GetFileReader("/proc/" + id + "/smaps_rollup", kMaxBytes);
     if (rollup) return rollup;
-    return env.GetFileReader("/proc/" + id + "/smaps");
+    return env.GetFileReader("/proc/" + id + "/smaps", kMaxBytes);
   }
 
   PerformanceProcessDalDependencies& factory_;

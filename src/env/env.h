@@ -32,8 +32,11 @@ class Env {
   virtual CommandOutput RunCommand(const std::string& name,
                                    const std::vector<std::string>& args) = 0;
 
-  // Opens the file for reading; the caller closes the stream.
-  virtual Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path) = 0;
+  // Opens the file for reading; the caller closes the stream. Only a regular file opens:
+  // anything else fails as a file that cannot be opened does. Reading fails once the file has
+  // given more than maxBytes.
+  virtual Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
+                                                                   size_t maxBytes) = 0;
 
   // Entries of the directory without "." and ".."; 0 when it cannot be listed.
   virtual int64_t CountDirectoryEntries(const std::string& dir) = 0;

@@ -10,10 +10,10 @@
 
 #include "env/command.h"
 #include "env/errorCodes.h"
-#include "env/fileReader.h"
 #include "exception/exception.h"
 #include "exception/osError.h"
 #include "runtime/util/args.h"
+#include "utils/inputFile.h"
 
 namespace kelvane::env {
 namespace {
@@ -97,8 +97,9 @@ Result<std::string> envImpl::GetExeDir() {
   return cleanAbsolute(std::string(cwd.get()) + "/" + std::string(dir));
 }
 
-Result<std::unique_ptr<utils::ReadCloser>> envImpl::GetFileReader(const std::string& path) {
-  return openFile(path);
+Result<std::unique_ptr<utils::ReadCloser>> envImpl::GetFileReader(const std::string& path,
+                                                                  size_t maxBytes) {
+  return utils::OpenFile(path, maxBytes);
 }
 
 }  // namespace kelvane::env

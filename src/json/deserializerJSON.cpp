@@ -1,15 +1,12 @@
 #include "json/deserializerJSON.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "exception/exception.h"
 #include "exception/osError.h"
 #include "json/decode.h"
 #include "json/errorCodes.h"
+#include "utils/inputFile.h"
 
 namespace kelvane::json {
 namespace {
@@ -118,41 +115,23 @@ Error decodeFirstValue(const Target& t, std::string buf, utils::Reader* more) {
   return nullptr;
 }
 
-Error fileError(std::string_view op, const std::string& path, int code) {
+Error openError(const std::string& path, int code) {
   const char* kind = code == ENOENT                    ? JSONFileNotFound
                      : code == EACCES || code == EPERM ? JSONFilePermissionDenied
                                                        : JSONInvalidFilePathOrUnableToRead;
-  return exception::New(kind, errors::OSError(op, path, code));
+  return exception::New(kind, errors::OSError("open", path, code));
 }
 
-// Only a regular file is read: opening a FIFO would wait for a writer that may never come, and
-// a device such as /dev/zero never ends.
+// The files read here (the configuration, the counter list beside the executable) hold a few
+// KiB; one many times that size is neither.
+constexpr size_t kMaxFileBytes = 1 << 20;
+
 Result<std::string> readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Fail(fileError("open", path, errno));
-  struct stat st {};
-  int code = ::fstat(fd, &st) != 0  ? errno
-             : S_ISDIR(st.st_mode)  ? EISDIR
-             : !S_ISREG(st.st_mode) ? EINVAL
-                                    : 0;
-  if (code != 0) {
-    ::close(fd);
-    return Fail(fileError("read", path, code));
-  }
-  std::string bytes;
-  char chunk[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int code = errno;
-      ::close(fd);
-      return Fail(fileError("read", path, code));
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  auto fd = utils::OpenRegularFile(path);
+  if (!fd) return Fail(openError(path, fd.error()));
+  utils::FileReader file(*fd, path, kMaxFileBytes);
+  auto bytes = utils::ReadAll(file);
+  if (!bytes) return Fail(exception::New(JSONInvalidFilePathOrUnableToRead, bytes.error()));
   return bytes;
 }
 

@@ -8,7 +8,7 @@
 #include "exception/exception.h"
 #include "exception/osError.h"
 #include "json/errorCodes.h"
-#include "utils/writeAll.h"
+#include "utils/fdIO.h"
 
 namespace kelvane::json {
 namespace {

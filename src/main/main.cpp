@@ -16,6 +16,7 @@
 #include "runtime/logger/logger.h"
 #include "runtime/util/args.h"
 #include "runtime/util/format.h"
+#include "utils/fdIO.h"
 #include "utils/transaction.h"
 
 namespace kelvane::main {
@@ -60,7 +61,7 @@ void run(int argc, char** argv) {
     auto created = logger::Create(c);
     if (created.err) {
       std::string line = created.err->Error() + "\n";
-      (void)!::write(1, line.data(), line.size());
+      (void)utils::WriteAll(STDOUT_FILENO, line);
       return;
     }
     err = app::Create(pluginAction);

@@ -1,21 +1,14 @@
 #include "pluginUtils/standardIO.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "exception/osError.h"
-#include "utils/writeAll.h"
+#include "utils/fdIO.h"
 
 namespace kelvane::pluginUtils {
 
 Result<size_t> fdStream::Read(char* buf, size_t n) {
-  for (;;) {
-    ssize_t got = ::read(fd_, buf, n);
-    if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) return Fail(errors::New("read: " + errors::OSErrorText(errno)));
-  }
+  auto got = utils::ReadSome(fd_, buf, n);
+  if (!got) return Fail(errors::New("read: " + errors::OSErrorText(got.error())));
+  return *got;
 }
 
 Error fdStream::Write(std::string_view data) {

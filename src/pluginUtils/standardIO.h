@@ -15,7 +15,8 @@ struct StandardIOWriterImpl {
   bool Written() const;
 };
 
-// A stream over a file descriptor, retrying interrupted and partial transfers.
+// A stream over a file descriptor, resuming interrupted and partial transfers and waiting out
+// "try again" on a non-blocking one.
 class fdStream final : public utils::Reader, public utils::Writer {
  public:
   explicit fdStream(int fd) : fd_(fd) {}

@@ -1,14 +1,15 @@
 #include "e2e/namespace_helpers.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "e2e/plugin_helpers.h"
@@ -144,51 +145,51 @@ std::vector<std::string> namespacedCommand(const TempDir& run, const std::vector
   return command;
 }
 
-readingsServer::readingsServer(std::string fifo, std::vector<std::string> contents)
-    : fifo_(std::move(fifo)), contents_(std::move(contents)) {
-  if (contents_.empty()) throw std::invalid_argument("no readings for " + fifo_);
-  if (::mkfifo(fifo_.c_str(), 0644) != 0) throw std::runtime_error("mkfifo " + fifo_);
-  closes_ = ::inotify_init1(IN_CLOEXEC);
-  if (closes_ < 0 || ::inotify_add_watch(closes_, fifo_.c_str(), IN_CLOSE_NOWRITE) < 0) {
-    throw std::runtime_error("inotify on " + fifo_);
+readingsServer::readingsServer(const std::string& path, std::vector<std::string> contents)
+    : contents_(std::move(contents)) {
+  if (contents_.empty()) throw std::invalid_argument("no readings for " + path);
+  std::ofstream(path).close();
+  // Opened for writing: the server fills the file through the descriptor each event brings.
+  events_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDWR | O_CLOEXEC);
+  if (events_ < 0) throw std::runtime_error("fanotify_init: " + std::string(strerror(errno)));
+  if (::fanotify_mark(events_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) != 0 ||
+      ::pipe2(stop_, O_CLOEXEC) != 0) {
+    ::close(events_);
+    throw std::runtime_error("fanotify_mark " + path + ": " + strerror(errno));
   }
-  finished_ = done_.get_future();
   thread_ = std::thread([this] { serve(); });
 }
 
-void readingsServer::serve() {
-  // A reader that closes early makes the write fail instead of ending the test process.
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-  for (size_t i = 0;; i = std::min(i + 1, contents_.size() - 1)) {
-    int fd = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
-    if (fd < 0 && errno == EINTR) continue;
-    if (fd < 0 || stop_) {
-      if (fd >= 0) ::close(fd);
-      break;
-    }
-    writeAll(fd, contents_[i]);
-    ::close(fd);
-    char events[sizeof(inotify_event) + NAME_MAX + 1];
-    while (::read(closes_, events, sizeof events) < 0 && errno == EINTR) {
-    }
-    if (stop_) break;
+void readingsServer::answer(int events, int fd) {
+  const std::string& content = contents_[next_];
+  next_ = std::min(next_ + 1, contents_.size() - 1);
+  if (::ftruncate(fd, 0) == 0) writeAll(fd, content);
+  fanotify_response allow{.fd = fd, .response = FAN_ALLOW};
+  while (::write(events, &allow, sizeof allow) < 0 && errno == EINTR) {
   }
-  done_.set_value();
 }
 
-readingsServer::~readingsServer() {
-  stop_ = true;
-  // Opening and closing the FIFO wakes the server wherever it waits: for a reader, or for one
-  // to close.
-  while (finished_.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-    int fd = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
+void readingsServer::serve() {
+  pollfd fds[2] = {{events_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+  alignas(fanotify_event_metadata) char buf[4096];
+  while (!fds[1].revents) {
+    if (::poll(fds, 2, -1) < 0 || !(fds[0].revents & POLLIN)) continue;
+    ssize_t n = ::read(events_, buf, sizeof buf);
+    auto* event = reinterpret_cast<const fanotify_event_metadata*>(buf);
+    for (; n > 0 && FAN_EVENT_OK(event, n); event = FAN_EVENT_NEXT(event, n)) {
+      if (event->fd < 0) continue;
+      if (event->mask & FAN_OPEN_PERM) answer(events_, event->fd);
+      ::close(event->fd);
+    }
   }
+}
+
+// Closing the group lets any opening still waiting go on.
+readingsServer::~readingsServer() {
+  ::close(stop_[1]);
   thread_.join();
-  ::close(closes_);
+  ::close(stop_[0]);
+  ::close(events_);
 }
 
 }  // namespace kelvane::e2e

@@ -1,7 +1,5 @@
 #pragma once
 // The private namespaces a run of the plug-in can see fixture files in (see RunOptions).
-#include <atomic>
-#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -22,26 +20,27 @@ std::vector<std::string> namespacedCommand(const TempDir& run, const std::vector
                                            const std::map<std::string, std::string>& files,
                                            bool network);
 
-// A FIFO whose i-th opening for reading reads contents[i], and every later one the last
-// content, until the object is destroyed. Openings must follow one another: a writer that
-// opened while a reader was still reading would feed that reader too, so each content waits
-// until the reader before it has closed.
+// A regular file whose i-th opening reads contents[i], and every later one the last content,
+// until the object is destroyed. Each opening waits while the file is filled for it: the server
+// answers the system's permission event for the opening (fanotify), so that an opening can
+// never find the content meant for another. Openings must follow one another: the file holds
+// one content at a time.
 class readingsServer {
  public:
-  readingsServer(std::string fifo, std::vector<std::string> contents);
+  readingsServer(const std::string& path, std::vector<std::string> contents);
   ~readingsServer();
   readingsServer(const readingsServer&) = delete;
   readingsServer& operator=(const readingsServer&) = delete;
 
  private:
   void serve();
+  // Fills the file for the opening the event stands for, and lets it go on.
+  void answer(int events, int fd);
 
-  std::string fifo_;
   std::vector<std::string> contents_;
-  int closes_;  // inotify: a reader closed the FIFO
-  std::atomic<bool> stop_{false};
-  std::promise<void> done_;
-  std::future<void> finished_;
+  size_t next_ = 0;
+  int events_;   // fanotify
+  int stop_[2];  // a pipe: the server stops when its write end closes
   std::thread thread_;
 };
 

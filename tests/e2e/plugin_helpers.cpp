@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "e2e/namespace_helpers.h"
 
@@ -55,14 +58,27 @@ void readUntil(int fd, const std::string& text, std::string& err) {
   }
 }
 
+// The limits of a run, set in the child before it starts the program.
+void limitChild(const RunOptions& o) {
+  if (o.timeLimit.count() > 0) setpgid(0, 0);  // so that the whole run can be ended at once
+#if !defined(__SANITIZE_ADDRESS__)
+  if (o.memoryLimit > 0) {
+    rlimit limit{o.memoryLimit, o.memoryLimit};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+#endif
+}
+
 RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                const std::string& cwd, const std::string& input, bool closedOutput = false,
-                const std::function<void()>& afterStart = {}) {
+                const std::string& input, const RunOptions& o) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe");
   }
-  if (closedOutput) {
+  // Only the plug-in's ends: a pipe's two ends are opened files of their own.
+  if (o.nonBlockingInput) fcntl(in[0], F_SETFL, O_NONBLOCK);
+  if (o.nonBlockingOutput) fcntl(out[1], F_SETFL, O_NONBLOCK);
+  if (o.closedOutput) {
     close(out[0]);
     out[0] = -1;
   }
@@ -79,19 +95,23 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(127);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    limitChild(o);
     execvp(cargv[0], cargv.data());
     _exit(127);
   }
+  if (o.timeLimit.count() > 0) setpgid(pid, pid);  // also here: the child may not be there yet
+  const auto deadline = std::chrono::steady_clock::now() + o.timeLimit;
   close(in[0]);
   close(out[1]);
   close(err[1]);
   RunResult r;
-  if (afterStart) {
+  if (o.afterStart) {
     readUntil(err[0], "Starting", r.err);
-    afterStart();
+    o.afterStart();
   }
+  if (o.nonBlockingInput) std::this_thread::sleep_for(std::chrono::seconds(1));
   // Write the request, then close: the plug-in must answer without waiting for more input.
   size_t off = 0;
   while (off < input.size()) {
@@ -100,11 +120,21 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
     off += static_cast<size_t>(n);
   }
   close(in[1]);
+  if (o.nonBlockingOutput) std::this_thread::sleep_for(std::chrono::seconds(1));
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = closedOutput ? 1 : 2;
+  int open = o.closedOutput ? 1 : 2;
   char buf[65536];
+  bool limited = o.timeLimit.count() > 0;
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    using std::chrono::milliseconds;
+    auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
+    int ready = poll(fds, 2, limited ? static_cast<int>(std::max<int64_t>(left.count(), 0)) : -1);
+    if (ready < 0) continue;
+    if (ready == 0) {
+      kill(-pid, SIGKILL);
+      limited = false;
+      continue;
+    }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
@@ -152,22 +182,22 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
     for (const auto& [path, sources] : options.readings) {
       std::vector<std::string> contents;
       for (const auto& source : sources) contents.push_back(readFile(source));
-      std::string fifo = run.file("reading" + std::to_string(servers.size()));
-      servers.push_back(std::make_unique<readingsServer>(fifo, std::move(contents)));
-      files[path] = fifo;
+      std::string file = run.file("reading" + std::to_string(servers.size()));
+      servers.push_back(std::make_unique<readingsServer>(file, std::move(contents)));
+      files[path] = file;
     }
     argv = namespacedCommand(run, argv, env, files, options.privateNetwork);
     env.clear();  // the namespace's set-up hands it on to the plug-in alone
   }
 
-  RunResult r = spawn(argv, env, options.cwd, input, options.closedOutput, options.afterStart);
+  RunResult r = spawn(argv, env, input, options);
   servers.clear();
   for (const auto& [name, tool] : options.tools) r.calls[name] = run.calls("bin/" + name);
   return r;
 }
 
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input) {
-  return spawn(argv, {}, "", input);
+  return spawn(argv, {}, input, {});
 }
 
 std::optional<std::string> privateNamespacesUnavailable(bool network) {
@@ -179,7 +209,7 @@ std::optional<std::string> privateNamespacesUnavailable(bool network) {
     std::vector<std::string> argv{"unshare", "-m"};
     if (withNetwork) argv.push_back("-n");
     argv.insert(argv.end(), {"--", "mount", "-t", "tmpfs", "kelvane-e2e", target.path()});
-    RunResult r = spawn(argv, {}, "", "");
+    RunResult r = spawn(argv, {}, "", {});
     if (r.status != 0) {
       std::string command;
       for (const auto& a : argv) command += (command.empty() ? "" : " ") + a;

@@ -2,6 +2,8 @@
 // Runs the built plug-in as the agent does: a request on standard input, the answer read back.
 // A run may see fixture files over real paths and fake tools first on PATH, so that an answer
 // depends on nothing of this machine.
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,6 +48,17 @@ struct RunOptions {
   // Called once the plug-in has logged "Starting" on standard error and before the request is
   // written: what it does happens between the plug-in's start-up and its request.
   std::function<void()> afterStart{};
+  // Standard input or output is a non-blocking pipe, as an agent may hand it over, with a slow
+  // peer: the request is written, or the answer read, only a second after the start.
+  bool nonBlockingInput = false;
+  bool nonBlockingOutput = false;
+  // A run still going after this long is ended, with all it started, like one that hangs; zero
+  // for no limit.
+  std::chrono::seconds timeLimit{0};
+  // The address space the plug-in may take, so that a run reading without end fails instead of
+  // taking the machine's memory; zero for no limit. Sanitized builds, whose shadow memory alone
+  // is larger, run without it.
+  size_t memoryLimit = 0;
 
   // Any of the following runs the plug-in in a mount namespace of its own (unshare -m), so it
   // needs root: call privateNamespacesUnavailable() first. The host's mount table never changes.

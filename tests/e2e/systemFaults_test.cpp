@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -314,6 +315,74 @@ INSTANTIATE_TEST_SUITE_P(Tools, FloodingTool,
                                            ToolUse{"sensors", "/performance/sensors"},
                                            ToolUse{"lsblk", "/performance/storage"}),
                          toolUseName);
+
+// Something other than a regular file where one is meant: a FIFO would hold the run waiting
+// for a writer, a device such as /dev/zero never ends.
+struct Planted {
+  std::string name;
+  void (*plant)(const std::string& path);
+};
+
+const Planted kPlanted[] = {
+    {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"Device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+};
+
+void PrintTo(const Planted& p, std::ostream* os) { *os << p.name; }
+
+struct PlantSite {
+  std::string name;
+  std::string route;
+  bool hostProc;       // $HOST_PROC/net/dev; else the drive list, over its real path
+  std::string logged;  // what the route logs of a file it cannot open
+};
+
+void PrintTo(const PlantSite& s, std::ostream* os) { *os << s.name; }
+
+const PlantSite kPlantSites[] = {
+    {"HostProcNetDev", "/performance/network", true, ""},
+    {"DriveList", "/performance/smart", false,
+     std::string("Reading smart drives  File ") + kDriveList + " Error open " + kDriveList + ": "},
+};
+
+class NotARegularFile : public ::testing::TestWithParam<std::tuple<PlantSite, Planted>> {};
+
+// Refused at opening, promptly and without taking memory: the answer is the one without the
+// file.
+TEST_P(NotARegularFile, IsAnsweredAsAMissingFile) {
+  const auto& [site, planted] = GetParam();
+  if (!site.hostProc) {
+    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    if (std::filesystem::exists(kDriveList)) GTEST_SKIP() << "this machine has a drive list";
+  }
+  TempDir dir;
+  dir.write("cfg.json", kConfig);
+  std::filesystem::create_directories(dir.file("proc/net"));
+  RunOptions options{.args = {dir.file("cfg.json")},
+                     .env = {{"HOST_PROC", dir.file("proc")}},
+                     .tools = workingTools()};
+  const std::string request = getRequest(site.route, "nr-1");
+  RunResult missing = runPlugin(request, options);
+  ASSERT_EQ(answerProblems(missing, "nr-1"), "") << missing.err;
+  ASSERT_THAT(missing.err, ::testing::HasSubstr(site.logged));
+
+  std::string path = site.hostProc ? dir.file("proc/net/dev") : dir.file("planted");
+  planted.plant(path);
+  if (!site.hostProc) options.files[kDriveList] = path;
+  options.timeLimit = std::chrono::seconds(10);
+  options.memoryLimit = size_t{1} << 30;
+  RunResult r = runPlugin(request, options);
+  EXPECT_EQ(answerProblems(r, "nr-1"), "") << r.err;
+  EXPECT_EQ(maskTimes(r.out), maskTimes(missing.out)) << r.err;
+  EXPECT_THAT(r.err, ::testing::HasSubstr(site.logged));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, NotARegularFile,
+                         ::testing::Combine(::testing::ValuesIn(kPlantSites),
+                                            ::testing::ValuesIn(kPlanted)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + std::get<1>(info.param).name;
+                         });
 
 // A tool that never ends holds up only its own part of the collection: the answer goes out at
 // the 3 s limit, well before the tool's own 30 s deadline, and the tool ends with the run. The

@@ -1,10 +1,12 @@
 #include "env/env.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "env/command.h"
@@ -290,13 +292,15 @@ TEST_F(ExeDir, RelativePathInARemovedDirectoryFails) {
   EXPECT_EQ(*abs, "/opt/x");
 }
 
+constexpr size_t kAnyBound = 1 << 20;
+
 TEST(FileReader, ReadsTheWholeFileUntilClosed) {
   std::string path = std::string(KELVANE_FIXTURES) + "/meminfo.txt";
   std::ifstream in(path, std::ios::binary);
   std::stringstream want;
   want << in.rdbuf();
 
-  auto f = newEnv()->GetFileReader(path);
+  auto f = newEnv()->GetFileReader(path, kAnyBound);
   ASSERT_TRUE(f) << f.error()->Error();
   EXPECT_EQ(readAll(**f), want.str());
   EXPECT_EQ((*f)->Close(), nullptr);
@@ -306,14 +310,27 @@ TEST(FileReader, ReadsTheWholeFileUntilClosed) {
   EXPECT_NE((*f)->Close(), nullptr);
 }
 
-TEST(FileReader, OpenErrorIsTheSystemError) {
-  auto f = newEnv()->GetFileReader("/nonexistent/kelvane/meminfo");
-  ASSERT_FALSE(f);
-  EXPECT_EQ(f.error()->Error(), "open /nonexistent/kelvane/meminfo: no such file or directory");
+// Only a regular file opens: a FIFO would wait for a writer, a device never ends. Whatever is
+// refused fails as the system words a failed opening.
+TEST(FileReader, OpensOnlyRegularFiles) {
+  tempDir dir;
+  std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"/nonexistent/kelvane/meminfo", "no such file or directory"},
+      {dir.path(), "is a directory"},
+      {fifo, "invalid argument"},
+      {"/dev/zero", "invalid argument"},
+  };
+  for (const auto& [path, reason] : cases) {
+    auto f = newEnv()->GetFileReader(path, kAnyBound);
+    ASSERT_FALSE(f) << path;
+    EXPECT_EQ(f.error()->Error(), "open " + path + ": " + reason);
+  }
 }
 
 TEST(FileReader, ReadsProcFiles) {
-  auto f = newEnv()->GetFileReader("/proc/self/status");
+  auto f = newEnv()->GetFileReader("/proc/self/status", kAnyBound);
   ASSERT_TRUE(f);
   auto d = procParser::ParserFactoryImpl().GetParser()->Parse(
       procParser::Config{procParser::ModeKeyValue, true, 0, ""}, **f);
@@ -321,6 +338,37 @@ TEST(FileReader, ReadsProcFiles) {
   ASSERT_TRUE(d);
   ASSERT_NE(d->Find("Pid"), nullptr);
   EXPECT_EQ(d->Find("Pid")->Values.at(1), std::to_string(::getpid()));
+}
+
+// The bound counts what is read: a /proc file shows a size of 0 however much it holds.
+TEST(FileReader, FailsPastItsBound) {
+  tempDir dir;
+  std::string text(5000, 'x');
+  std::string path = dir.file("five-thousand", text);
+  struct boundCase {
+    std::string path;
+    size_t maxBytes;
+    std::optional<std::string> want;  // none: too large
+  };
+  const boundCase cases[] = {
+      {path, text.size(), text},
+      {path, text.size() - 1, std::nullopt},
+      {path, 0, std::nullopt},
+      {dir.file("empty", ""), 0, ""},
+      {"/proc/self/status", 16, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto f = newEnv()->GetFileReader(c.path, c.maxBytes);
+    ASSERT_TRUE(f) << c.path;
+    auto got = utils::ReadAll(**f);
+    if (c.want) {
+      ASSERT_TRUE(got) << c.path << " up to " << c.maxBytes << ": " << got.error()->Error();
+      EXPECT_EQ(*got, *c.want);
+    } else {
+      ASSERT_FALSE(got) << c.path << " up to " << c.maxBytes;
+      EXPECT_EQ(got.error()->Error(), "read " + c.path + ": file too large");
+    }
+  }
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ env::CommandOutput SectionEnv::RunCommand(const std::string& name,
   return {*text, "", 0, nullptr};
 }
 
-Result<std::unique_ptr<utils::ReadCloser>> SectionEnv::GetFileReader(const std::string& path) {
+Result<std::unique_ptr<utils::ReadCloser>> SectionEnv::GetFileReader(const std::string& path,
+                                                                     size_t) {
   const std::string* text = next("open " + path);
   if (!text || text->starts_with(kFailure)) {
     return Fail(errors::New("open " + path + ": no such file or directory"));

@@ -56,7 +56,8 @@ class SectionEnv final : public env::Env {
 
   env::CommandOutput RunCommand(const std::string& name,
                                 const std::vector<std::string>& args) override;
-  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path) override;
+  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
+                                                           size_t maxBytes) override;
   int64_t CountDirectoryEntries(const std::string& dir) override;
   void Sleep(std::chrono::nanoseconds) override {}
   std::string Getenv(const std::string&) override { return {}; }

@@ -264,6 +264,20 @@ TEST_F(ReadFileTest, Failures) {
   }
 }
 
+// A file is read up to 1 MiB: what is longer is no configuration, however it is padded.
+TEST_F(ReadFileTest, ReadsUpToItsBound) {
+  const std::string doc = "{\"index\":9}";
+  const std::string atBound = doc + std::string((1 << 20) - doc.size(), ' ');
+  Rec r;
+  ASSERT_EQ(code(reader()->ReadFile(&r, write("at.json", atBound))), "");
+  EXPECT_EQ(r.Index, 9);
+  std::string past = write("past.json", atBound + " ");
+  Error err = reader()->ReadFile(&r, past);
+  EXPECT_EQ(code(err), "JSONInvalidFilePathOrUnableToRead");
+  ASSERT_NE(innerOf(err), nullptr);
+  EXPECT_EQ(innerOf(err)->Error(), "read " + past + ": file too large");
+}
+
 TEST_F(ReadFileTest, ChecksPathThenFileThenTarget) {
   Rec* none = nullptr;
   EXPECT_EQ(code(reader()->ReadFile(none, "")), "JSONEmptyFilePath");

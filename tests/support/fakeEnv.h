@@ -114,7 +114,9 @@ class FakeEnv : public env::Env {
             errors::New("cannot start \"" + name + "\": no such program in the search path")};
   }
 
-  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path) override {
+  // Reads the whole text: the bound is the real reader's.
+  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
+                                                           size_t) override {
     std::string real;
     {
       std::lock_guard lock(mu_);

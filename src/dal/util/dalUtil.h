@@ -1,5 +1,6 @@
 #pragma once
 // Reading a source and parsing it: the two steps every collector takes for a file or a program.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,13 @@
 
 namespace kelvane::dal::util {
 
+// The most of a /proc text that is read: the largest a busy host shows (net/dev with tens of
+// thousands of interfaces, diskstats with as many devices) holds a few MiB.
+inline constexpr size_t kMaxProcTextBytes = size_t{16} << 20;
+
 struct DalUtil {
-  // Opens the file and parses it; an open error comes back unchanged and nothing is parsed.
-  // The file is closed on every path.
+  // Opens the /proc text and parses it, up to kMaxProcTextBytes; an open error comes back
+  // unchanged and nothing is parsed. The file is closed on every path.
   static Result<procParser::Data> GetFileData(env::FactoryEnv& f, procParser::Parser& p,
                                               const procParser::Config& c, const std::string& path);
 };

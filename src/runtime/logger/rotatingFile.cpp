@@ -234,7 +234,7 @@ kelvane::Error GzipFile(const std::string& src, const std::string& dst) {
     return errors::New("gzip: cannot start compression of " + dst);
   }
   kelvane::Error err;
-  char buf[1 << 16];
+  char buf[4096];
   for (;;) {
     ssize_t n = ::read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "exception/osError.h"
-#include "utils/writeAll.h"
+#include "utils/fdIO.h"
 
 namespace kelvane::logger {
 

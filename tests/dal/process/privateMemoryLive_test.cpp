@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -13,7 +14,7 @@ namespace kelvane::dal {
 namespace {
 
 std::optional<int64_t> privateSum(env::Env& env, const std::string& path) {
-  auto file = env.GetFileReader(path);
+  auto file = env.GetFileReader(path, SIZE_MAX);
   if (!file) return std::nullopt;
   auto text = utils::ReadAll(**file);
   (void)(*file)->Close();

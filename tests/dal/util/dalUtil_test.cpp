@@ -36,8 +36,9 @@ class closeCounter final : public utils::ReadCloser {
 // The one fake, with files whose closing the test can count.
 class countingEnv final : public testing::FakeEnv {
  public:
-  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path) override {
-    auto file = FakeEnv::GetFileReader(path);
+  Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
+                                                           size_t maxBytes) override {
+    auto file = FakeEnv::GetFileReader(path, maxBytes);
     if (!file) return file;
     auto text = utils::ReadAll(**file);
     return std::unique_ptr<utils::ReadCloser>(std::make_unique<closeCounter>(*text, &closes));

@@ -1,5 +1,6 @@
 #pragma once
 // The drive list another component of the agent writes for the SMART routes.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace kelvane::dal::raid {
 
 inline constexpr const char* smartDrivesDir = "/opt/Morvath/tmptools/SMART/";
 inline constexpr const char* smartDrivesFile = "smartctl_drives";
+// A line per drive: a list many times longer than any machine's is none.
+inline constexpr size_t smartDrivesMaxBytes = 1 << 20;
 
 // The directory and the file name joined as they stand: the directory ends with its slash.
 std::string smartDrivesPath();

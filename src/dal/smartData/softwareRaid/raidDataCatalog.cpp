@@ -37,7 +37,7 @@ bool listsPersonality(const procParser::Data& mdstat) {
 }
 
 Result<std::string> readWhole(env::Env& env, const std::string& path) {
-  auto stream = env.GetFileReader(path);
+  auto stream = env.GetFileReader(path, util::kMaxProcTextBytes);
   if (!stream) return Fail(stream.error());
   streamCloser closer(**stream);
   return utils::ReadAll(**stream);
