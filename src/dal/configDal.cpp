@@ -75,11 +75,19 @@ class configDalImpl final : public ConfigDal {
     // Only a file that could be rewritten in place may be replaced, and never a link put where
     // the file loaded at start-up was.
     int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return createError("open", target, errno);
+    if (fd < 0 && errno != ENOENT) return createError("open", target, errno);
     struct stat old {};
-    int code = ::fstat(fd, &old) != 0 ? errno : S_ISREG(old.st_mode) ? 0 : EINVAL;
-    ::close(fd);
-    if (code != 0) return createError("open", target, code);
+    const bool hadFile = fd >= 0;
+    if (hadFile) {
+      int code = ::fstat(fd, &old) != 0 ? errno : S_ISREG(old.st_mode) ? 0 : EINVAL;
+      ::close(fd);
+      if (code != 0) return createError("open", target, code);
+    } else {
+      // Gone since it was read: the merge is not lost, the file is made again as a new one.
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      old.st_mode = 0666 & ~mask;
+    }
 
     auto bytes = factory_.GetSerializerJSON()->WriteByteStream(content);
     if (!bytes) return bytes.error();
@@ -91,7 +99,7 @@ class configDalImpl final : public ConfigDal {
     Error failure = writeAll(fd, *bytes, temp);
     // A root merge must not hand the file to root. A user who may not give files away keeps it
     // as any rewrite of theirs would.
-    if (!failure && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+    if (!failure && hadFile && ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
       failure = errors::OSError("chown", temp, errno);
     }
     // Set explicitly: the umask has taken bits from the mode the file was made with.

@@ -38,6 +38,11 @@ TEST(ParseCommandLine, ActionsFlagsAndCommands) {
        {},
        "The following arguments were not expected: -x -y"},
       {{"Version", "extra"}, Action::Usage, {}, "The following argument was not expected: extra"},
+      // A flag nobody knows is a usage error even beside the version flag.
+      {{"-v", "--no-such-flag"},
+       Action::Usage,
+       {},
+       "The following argument was not expected: --no-such-flag"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -168,6 +168,22 @@ TEST_F(ConfigFile, MergeLockOfAMissingFileLeavesNoFileBehind) {
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
+// Removed by someone else between the merge's read and its write: the merge still lands, in a
+// file made as any new file is.
+TEST_F(ConfigFile, WriteMakesAgainAFileGoneSinceItWasRead) {
+  write("{}");
+  auto access = dal();
+  std::filesystem::remove(path);
+  mode_t before = ::umask(022);
+  Error err = access->SetPerfPluginMap({{"k", "v"}});
+  ::umask(before);
+  ASSERT_EQ(err, nullptr) << err->Error();
+  EXPECT_EQ(read(path), "{\n   \"k\": \"v\"\n}\n");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 TEST_F(ConfigFile, UnwritableDirectoryFailsWithCreateErrorAndKeepsTheFile) {
   write("{\"keep\": true}");
   std::string file = path;

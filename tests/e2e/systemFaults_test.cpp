@@ -306,7 +306,10 @@ TEST_P(FloodingTool, IsCutOffAtTheBoundInBoundedMemory) {
     EXPECT_EQ(answerShape(r.out), failing) << stream << "\n" << r.err;
     std::string peakKiB = dir.read("peak");
     ASSERT_FALSE(peakKiB.empty()) << stream;
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitized build keeps freed blocks in quarantine and adds shadow memory of its own.
     EXPECT_LT(std::stol(peakKiB), 256 * 1024) << stream;
+#endif
   }
 }
 
@@ -383,6 +386,28 @@ INSTANTIATE_TEST_SUITE_P(Sites, NotARegularFile,
                          [](const auto& info) {
                            return std::get<0>(info.param).name + std::get<1>(info.param).name;
                          });
+
+// A small stack (64 KiB, for the process and for each thread it starts) is no reason to die:
+// nothing on a request's path keeps large buffers there.
+TEST(SmallStack, RoutesThatRunToolsStillAnswer) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own frames need more stack";
+#endif
+  TempDir dir;
+  dir.write("cfg.json", kConfig);
+  std::filesystem::create_directory(dir.file("proc"));
+  dir.writeExecutable("small-stack", std::string("#!/bin/sh\nexec prlimit --stack=65536 ") +
+                                         KELVANE_BINARY + " \"$@\"\n");
+  for (const char* route :
+       {"/performance/storage", "/performance/process", "/performance/collection"}) {
+    RunResult r = runPlugin(getRequest(route, "ss-1"), {.args = {dir.file("cfg.json")},
+                                                        .binary = dir.file("small-stack"),
+                                                        .env = {{"HOST_PROC", dir.file("proc")}},
+                                                        .tools = workingTools()});
+    EXPECT_EQ(answerProblems(r, "ss-1"), "") << route << "\n" << r.err;
+    EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n")) << route;
+  }
+}
 
 // A tool that never ends holds up only its own part of the collection: the answer goes out at
 // the 3 s limit, well before the tool's own 30 s deadline, and the tool ends with the run. The

@@ -140,6 +140,20 @@ TEST(Parse, ManyKeysEachFindTheirLastLine) {
   EXPECT_EQ(d->Find("key1000"), nullptr);
 }
 
+// As many distinct keys as a power of two: an index sized to the key count alone would be full,
+// and a lookup of an absent key would never find the empty slot that ends it.
+TEST(Parse, PowerOfTwoKeysLeaveAbsentKeysFindable) {
+  for (int keys : {8, 16, 1024}) {
+    std::string text;
+    for (int i = 0; i < keys; ++i) text += "k" + std::to_string(i) + " 1\n";
+    auto d = parse(Config{ModeTabular, false, 0, ""}, text);
+    ASSERT_TRUE(d) << keys;
+    EXPECT_EQ(d->Keys(), static_cast<size_t>(keys));
+    EXPECT_EQ(d->Find("absent"), nullptr) << keys;
+    EXPECT_EQ(d->Find("k" + std::to_string(keys - 1)), &d->Lines.back()) << keys;
+  }
+}
+
 struct RangeCase {
   const char* name;
   int keyField;

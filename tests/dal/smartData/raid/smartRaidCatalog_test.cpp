@@ -75,8 +75,8 @@ TEST(SMARTRaidCatalog, SataSasNvmeAndADriveWithoutSmart) {
       {"sat", "/dev/sda", "S3Z1NB0K123456A", "40", "WARNING", "Error log contains errors", "SATA",
        "Available", "Enabled", 36},
       {"", "/dev/sdb", "S0M1ABCD0000B1234567", "0", "PASSED", "", "SAS", "Available", "Enabled", 0},
-      {"nvme", "/dev/nvme0", "S5H9NS0NA12345B", "0", "PASSED", "", "", "Not Available", "Disabled",
-       0},
+      // NVMe prints no support line: its health log is always there.
+      {"nvme", "/dev/nvme0", "S5H9NS0NA12345B", "0", "PASSED", "", "", "Available", "Enabled", 0},
       {"", "/dev/sdc", "vd-0001", "4", "WARNING", "Checksum failure", "", "Not Available",
        "Disabled", 0},
   };

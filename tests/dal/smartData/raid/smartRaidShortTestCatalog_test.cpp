@@ -178,7 +178,7 @@ TEST(SMARTRaidShortTestCatalog, SasNvmeAndUnreadableOutputs) {
   EXPECT_EQ(sas.HealthStatus, "");
   EXPECT_EQ(nvme.DeviceType, "nvme");
   EXPECT_EQ(nvme.FirmwareVersion, "2B2QEXM7");
-  EXPECT_EQ(nvme.SMARTAvailable, "Not Available");
+  EXPECT_EQ(nvme.SMARTAvailable, "Available");
   EXPECT_FALSE(nvme.SMARTAttributes.has_value());
   EXPECT_EQ(nvme.HealthStatus, "PASSED");
   // The drive after an unparsable table still has its attributes.
