@@ -39,7 +39,9 @@ TEST(ParsePlain, GivesTheLibrarysDocumentOrLeavesTheTextToIt) {
       {"\"\xc3\xa9\"", false},
       // A lone continuation byte is no text the fast path may take as it stands.
       {"\"\x80\"", false},
-      {"{\"k\":\"a\x80" "b\"}", false},
+      {"{\"k\":\"a\x80"
+       "b\"}",
+       false},
       {"\xef\xbb\xbf{}", false},
       // Invalid: the library words the error.
       {"", false},
