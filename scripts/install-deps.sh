@@ -2,13 +2,16 @@
 # Installs every Debian package the build, the tests, the package, the documentation and the
 # benchmarks need. Idempotent: apt-get runs only when something is missing. The package
 # manager's output goes to standard error, so that standard output stays the caller's.
+# With --executable, only what building the executable needs (the sample's first minutes).
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config binutils python3 git
+  g++ cmake ninja-build pkg-config binutils python3 git ccache lld
   libboost-dev nlohmann-json3-dev libre2-dev zlib1g-dev
+)
+[ "${1:-}" = --executable ] || packages+=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  hyperfine jq time clang-format ccache dpkg-dev
-  clang-19 libclang-rt-19-dev llvm-19 lld
+  hyperfine jq time clang-format dpkg-dev
+  clang-19 libclang-rt-19-dev llvm-19
   # the Debian package and its checks, the manual page, the answers' schemas, the plots
   lintian groff-base man-db python3-jsonschema gnuplot-nox
 )
