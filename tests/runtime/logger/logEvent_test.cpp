@@ -54,6 +54,14 @@ TEST(LogEvent, TextFormCarriesEventAndResourceAsStandardJSON) {
   }
 }
 
+// An audit object that cannot write itself.
+class failingAudit final : public ObjectMarshaler {
+ public:
+  Result<std::string> MarshalJSON() const override {
+    return Fail(errors::New("audit trail unavailable"));
+  }
+};
+
 TEST(LogEvent, TextFormFallsBackToFieldNamesWhenJSONFails) {
   Config c;
   c.Name = "event fallback";
@@ -61,12 +69,15 @@ TEST(LogEvent, TextFormFallsBackToFieldNamesWhenJSONFails) {
   Event e;
   e.LogLevel = "INFO";
   e.Data = {{"ratio", std::nan("")}};
+  e.Audit = std::make_shared<failingAudit>();
   cap.log->LogEvent(contextutil::Context({.TransactionID = "X"}), e);
   const auto got = linesOf(cap.out->text);
   ASSERT_EQ(got.size(), 1u);
   const std::string message = got[0].substr(got[0].find(": INFO ") + 7);
   EXPECT_TRUE(message.starts_with("{Event:{Date:")) << message;
   EXPECT_NE(message.find(" Data:map[ratio:NaN] "), std::string::npos) << message;
+  // What kept the audit object from writing itself shows in its place.
+  EXPECT_NE(message.find(" Audit:&audit trail unavailable}"), std::string::npos) << message;
   EXPECT_NE(message.find("Resource:{ClientID: PartnerID: CorrelationID:X "), std::string::npos)
       << message;
 }
