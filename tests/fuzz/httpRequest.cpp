@@ -13,7 +13,7 @@ using plugin::protocol::http::rawRequest;
 using plugin::protocol::http::readRequest;
 
 bool sameRequest(const rawRequest& a, const rawRequest& b) {
-  return a.target == b.target && a.fields == b.fields && a.body == b.body;
+  return a.target == b.target && a.fields == b.fields && a.body == b.body && a.hasBody == b.hasBody;
 }
 
 std::string framingFree(const rawRequest& r,
@@ -36,11 +36,13 @@ void checkRewrite(const rawRequest& r) {
   auto again = readRequest(in);
   FUZZ_CHECK(again, "a request written again does not read", again.error()->Error());
   kept.emplace_back("Content-Length", std::to_string(r.body.size()));
-  FUZZ_CHECK(again->target == r.target && again->fields == kept && again->body == r.body,
-             "a request written again reads differently", r.target);
+  FUZZ_CHECK(
+      again->target == r.target && again->fields == kept && again->body == r.body && again->hasBody,
+      "a request written again reads differently", r.target);
 }
 
-void checkServer(const std::string& request, const std::string& configured) {
+// framed: whether the request read alone frames a body.
+void checkServer(const std::string& request, const std::string& configured, bool framed) {
   utils::StringReader in(request);
   utils::StringWriter out;
   plugin::protocol::http::serverHTTP server(in, out);
@@ -54,7 +56,8 @@ void checkServer(const std::string& request, const std::string& configured) {
   if (!req) return;
   FUZZ_CHECK((*req)->Route == nullptr || (*req)->PathParams,
              "a matched route has no path variables");
-  FUZZ_CHECK((*req)->Body, "a request has no body stream");
+  FUZZ_CHECK(((*req)->Body != nullptr) == framed,
+             "a request has a body stream exactly when it frames a body");
 }
 
 }  // namespace
@@ -78,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "a body over the limit was read");
     checkRewrite(*once);
   }
-  checkServer(request, parts[1]);
+  checkServer(request, parts[1], once && once->hasBody);
   return 0;
 }
