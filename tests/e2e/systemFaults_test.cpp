@@ -138,6 +138,16 @@ std::map<std::string, FakeTool> workingTools() {
   };
 }
 
+// A run with the configuration, every tool working and an empty HOST_PROC: without interface
+// counters the network route runs ifconfig and ss.
+RunOptions workingRun(const TempDir& dir) {
+  dir.write("cfg.json", kConfig);
+  std::filesystem::create_directories(dir.file("proc/net"));
+  return {.args = {dir.file("cfg.json")},
+          .env = {{"HOST_PROC", dir.file("proc")}},
+          .tools = workingTools()};
+}
+
 struct ToolUse {
   std::string tool;
   std::string route;
@@ -164,12 +174,7 @@ TEST_P(FailingTool, GetsOneWellFormedAnswer) {
   };
   for (const auto& [name, failure] : failures) {
     TempDir dir;
-    dir.write("cfg.json", kConfig);
-    std::filesystem::create_directory(dir.file("proc"));
-    RunOptions options{.args = {dir.file("cfg.json")},
-                       // No interface counters: the network route runs ifconfig and ss.
-                       .env = {{"HOST_PROC", dir.file("proc")}},
-                       .tools = workingTools()};
+    RunOptions options = workingRun(dir);
     options.tools[t.tool] = FakeTool{.otherwise = failure};
     for (const auto& [path, fixtureName] : t.files) options.files[path] = fixture(fixtureName);
     RunResult r = runPlugin(getRequest(t.route, "tf-1"), options);
@@ -359,11 +364,7 @@ TEST_P(NotARegularFile, IsAnsweredAsAMissingFile) {
     if (std::filesystem::exists(kDriveList)) GTEST_SKIP() << "this machine has a drive list";
   }
   TempDir dir;
-  dir.write("cfg.json", kConfig);
-  std::filesystem::create_directories(dir.file("proc/net"));
-  RunOptions options{.args = {dir.file("cfg.json")},
-                     .env = {{"HOST_PROC", dir.file("proc")}},
-                     .tools = workingTools()};
+  RunOptions options = workingRun(dir);
   const std::string request = getRequest(site.route, "nr-1");
   RunResult missing = runPlugin(request, options);
   ASSERT_EQ(answerProblems(missing, "nr-1"), "") << missing.err;
@@ -394,16 +395,13 @@ TEST(SmallStack, RoutesThatRunToolsStillAnswer) {
   GTEST_SKIP() << "the address sanitizer's own frames need more stack";
 #endif
   TempDir dir;
-  dir.write("cfg.json", kConfig);
-  std::filesystem::create_directory(dir.file("proc"));
+  RunOptions options = workingRun(dir);
   dir.writeExecutable("small-stack", std::string("#!/bin/sh\nexec prlimit --stack=65536 ") +
                                          KELVANE_BINARY + " \"$@\"\n");
+  options.binary = dir.file("small-stack");
   for (const char* route :
        {"/performance/storage", "/performance/process", "/performance/collection"}) {
-    RunResult r = runPlugin(getRequest(route, "ss-1"), {.args = {dir.file("cfg.json")},
-                                                        .binary = dir.file("small-stack"),
-                                                        .env = {{"HOST_PROC", dir.file("proc")}},
-                                                        .tools = workingTools()});
+    RunResult r = runPlugin(getRequest(route, "ss-1"), options);
     EXPECT_EQ(answerProblems(r, "ss-1"), "") << route << "\n" << r.err;
     EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n")) << route;
   }
