@@ -54,7 +54,7 @@ const std::string& separatorText() {
 }
 
 void runParse(benchmark::State& state, const std::string& text, const Config& cfg) {
-  auto parser = ParserFactoryImpl().GetParser();
+  auto parser = NewParser();
   for (auto _ : state) {
     utils::StringReader stream(text);
     auto d = parser->Parse(cfg, stream);

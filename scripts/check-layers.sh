@@ -7,13 +7,13 @@ cd "$(dirname "$0")/../src"
 layer_of() {
   case "$1" in
     main/* | app/*) echo 8 ;;
-    msgl/* | plugin/*) echo 7 ;;
-    services/*) echo 6 ;;
-    dal/*) echo 5 ;;
-    env/* | procParser/* | pluginUtils/*) echo 4 ;;
+    routes/* | plugin/*) echo 7 ;;
+    config/*) echo 6 ;;
+    collectors/*) echo 5 ;;
+    env/* | procParser/*) echo 4 ;;
     runtime/* | contextutil/*) echo 3 ;;
     model/*) echo 2 ;;
-    exception/* | json/* | utils/* | clar/*) echo 1 ;;
+    exception/* | json/* | utils/* | startup/*) echo 1 ;;
     *) echo 0 ;;
   esac
 }

@@ -4,8 +4,8 @@
 
 #include "app/commandLine.h"
 #include "app/metadata.h"
-#include "pluginUtils/standardIO.h"
 #include "runtime/util/args.h"
+#include "utils/standardIO.h"
 
 namespace kelvane::app {
 namespace {
@@ -31,9 +31,7 @@ std::string helpText(const Metadata& m) {
          "  help, h                     Shows a list of commands or help for one command\n\n";
 }
 
-Error print(const std::string& text) {
-  return pluginUtils::StandardIOWriterImpl{}.GetWriter().Write(text);
-}
+Error print(const std::string& text) { return utils::StandardOutput().Write(text); }
 
 }  // namespace
 
@@ -56,7 +54,7 @@ Error Create(const Execute& execute) {
       return print(s.Filename + " version " + s.ProductVersion + "\n");
     }
     case CommandLine::Action::VersionCommand: {
-      Error err = WriteVersion(pluginUtils::StandardIOWriterImpl{}.GetWriter());
+      Error err = WriteVersion(utils::StandardOutput());
       ::close(1);
       return err;
     }

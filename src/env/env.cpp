@@ -32,7 +32,6 @@ std::string formatPattern(std::string_view pattern, const std::vector<std::strin
 }  // namespace
 
 Env::~Env() = default;
-FactoryEnv::~FactoryEnv() = default;
 
 Error captureError(const CommandOutput& out) {
   if (!out.Stdout.empty()) return nullptr;

@@ -74,15 +74,7 @@ class Env {
 // standard error is the failure, unchanged; else the run's own outcome.
 Error captureError(const CommandOutput& out);
 
-class FactoryEnv {
- public:
-  virtual ~FactoryEnv();
-  virtual std::shared_ptr<Env> GetEnv() = 0;
-};
-
-struct FactoryEnvImpl : FactoryEnv {
-  // The stateless envImpl.
-  std::shared_ptr<Env> GetEnv() override;
-};
+// The running machine, stateless.
+std::shared_ptr<Env> SystemEnv();
 
 }  // namespace kelvane::env

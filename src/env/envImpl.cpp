@@ -63,7 +63,7 @@ Error exeDirError(Error cause) {
 
 }  // namespace
 
-std::shared_ptr<Env> FactoryEnvImpl::GetEnv() {
+std::shared_ptr<Env> SystemEnv() {
   static const auto env = std::make_shared<envImpl>();
   return env;
 }

@@ -137,14 +137,12 @@ Result<std::string> readWholeFile(const std::string& path) {
 
 }  // namespace
 
-DeserializerJSON::~DeserializerJSON() = default;
-
 Error Deserialize(Target t, utils::Reader& stream) {
   if (t.IsAbsent()) return exception::New(JSONNotAPointerOrNil);
   return decodeFirstValue(t, {}, &stream);
 }
 
-Error deserializerJSONImpl::ReadFile(Target t, const std::string& path) {
+Error ReadFile(Target t, const std::string& path) {
   if (path.empty()) return exception::New(JSONEmptyFilePath);
   auto bytes = readWholeFile(path);
   if (!bytes) return bytes.error();
@@ -152,7 +150,7 @@ Error deserializerJSONImpl::ReadFile(Target t, const std::string& path) {
   return decodeFirstValue(t, std::move(*bytes), nullptr);
 }
 
-Error deserializerJSONImpl::ReadString(Target t, std::string_view text) {
+Error ReadString(Target t, std::string_view text) {
   if (text.empty()) return exception::New(JSONBlankString);
   if (t.IsAbsent()) return exception::New(JSONNotAPointerOrNil);
   return decodeFirstValue(t, std::string(text), nullptr);

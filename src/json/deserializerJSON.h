@@ -38,18 +38,11 @@ class Target {
   Error (*bind_)(const nlohmann::json&, void*) = nullptr;
 };
 
-class DeserializerJSON {
- public:
-  virtual ~DeserializerJSON();
-  virtual Error ReadFile(Target t, const std::string& path) = 0;
-  virtual Error ReadString(Target t, std::string_view text) = 0;
-};
+// Reads the whole file at path and decodes its first JSON value into t.
+Error ReadFile(Target t, const std::string& path);
 
-class deserializerJSONImpl final : public DeserializerJSON {
- public:
-  Error ReadFile(Target t, const std::string& path) override;
-  Error ReadString(Target t, std::string_view text) override;
-};
+// Decodes the first JSON value of text into t; an empty text is "JSONBlankString".
+Error ReadString(Target t, std::string_view text);
 
 // Decodes one JSON value from the stream into t and reads no further than needed to find its
 // end; what follows it is left alone.

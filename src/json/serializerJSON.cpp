@@ -36,22 +36,18 @@ class fileWriter final : public utils::Writer {
 
 }  // namespace
 
-SerializerJSON::~SerializerJSON() = default;
-
 Error Serialize(utils::Writer& w, const Value& v) {
   auto text = encode(v);
   if (!text) return text.error();
   return w.Write(*text);
 }
 
-Error serializerJSONImpl::Write(utils::Writer& w, const Value& v) { return Serialize(w, v); }
-
-Result<std::string> serializerJSONImpl::WriteByteStream(const Value& v) {
+Result<std::string> WriteByteStream(const Value& v) {
   // The encoded text is the in-memory buffer itself: nothing to flush, nothing to copy.
   return encode(v);
 }
 
-Error serializerJSONImpl::WriteFile(const std::string& path, const Value& v) {
+Error WriteFile(const std::string& path, const Value& v) {
   if (path.empty()) return exception::New(JSONEmptyFilePath);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return exception::New(ErrJSONFileCreateError, errors::OSError("open", path, errno));

@@ -29,20 +29,11 @@ class Value {
   Error (*encode_)(detail::encoder&, const void*);
 };
 
-class SerializerJSON {
- public:
-  virtual ~SerializerJSON();
-  virtual Error Write(utils::Writer& w, const Value& v) = 0;
-  virtual Result<std::string> WriteByteStream(const Value& v) = 0;
-  virtual Error WriteFile(const std::string& path, const Value& v) = 0;
-};
+// The indented JSON text of v; an encoding failure is "ErrJSONFailedToSerialize".
+Result<std::string> WriteByteStream(const Value& v);
 
-class serializerJSONImpl final : public SerializerJSON {
- public:
-  Error Write(utils::Writer& w, const Value& v) override;
-  Result<std::string> WriteByteStream(const Value& v) override;
-  Error WriteFile(const std::string& path, const Value& v) override;
-};
+// Writes v to the file at path, created or truncated.
+Error WriteFile(const std::string& path, const Value& v);
 
 // Encodes v in the indented form and writes it in one piece; on an encoding failure
 // ("ErrJSONFailedToSerialize") nothing is written. A write error is returned as it is.

@@ -5,31 +5,33 @@
 #include <cstdlib>
 
 #include "app/app.h"
-#include "clar/serviceInit.h"
+#include "collectors/platform.h"
+#include "config/configService.h"
 #include "env/command.h"
 #include "exception/exception.h"
 #include "exception/fault.h"
-#include "main/factory.h"
-#include "msgl/errorCodes.h"
-#include "msgl/listener.h"
-#include "pluginUtils/standardIO.h"
+#include "plugin/protocol/http/serverHTTP.h"
+#include "routes/errorCodes.h"
+#include "routes/listener.h"
 #include "runtime/logger/logger.h"
 #include "runtime/util/args.h"
 #include "runtime/util/format.h"
+#include "startup/serviceInit.h"
 #include "utils/fdIO.h"
+#include "utils/standardIO.h"
 #include "utils/transaction.h"
 
 namespace kelvane::main {
 namespace {
 
-factory dependencies;
-
 Error pluginAction(const std::vector<std::string>&) {
-  dependencies.GetServiceInit().SetupOsArgs("performance_agent_plugin_cfg.json",
-                                            "performance_agent_plugin.log", util::ProcessArgs(), 1,
-                                            2);
-  auto listener = msgl::PerformanceListenerFactory{}.GetPerformanceListener(dependencies);
-  auto result = listener->Process();
+  startup::ServiceInit& names = startup::GetServiceInit();
+  names.SetupOsArgs("performance_agent_plugin_cfg.json", "performance_agent_plugin.log",
+                    util::ProcessArgs(), 1, 2);
+  // Lives to the process's end: late gatherings of the collection still use it.
+  static routes::Wiring wiring{collectors::SystemPlatform(), config::NewFileConfigService(names)};
+  routes::PerformanceListener listener(wiring);
+  auto result = listener.Process(utils::StandardInput(), utils::StandardOutput());
   utils::SetTransaction(result.context.TransactionID);
   return result.err;
 }
@@ -39,11 +41,12 @@ Error pluginAction(const std::vector<std::string>&) {
 Error answerEscape() {
   exception::Crash crash = exception::CurrentCrash();
   Error err =
-      exception::New(msgl::ErrPluginMsgListener,
+      exception::New(routes::ErrPluginMsgListener,
                      errors::New(util::Sprintf("%v, StackTrace : %s", crash.what, crash.stack)));
-  if (!pluginUtils::StandardIOWriterImpl{}.Written()) {
-    auto server = dependencies.GetServer(dependencies.GetReader(), dependencies.GetWriter());
-    msgl::SendErrorResponse(*server, 500, nullptr, "", err);
+  if (!utils::AnswerWritten()) {
+    auto server =
+        plugin::protocol::http::NewServer(utils::StandardInput(), utils::StandardOutput());
+    routes::SendErrorResponse(*server, 500, nullptr, "", err);
   }
   return err;
 }

@@ -74,9 +74,7 @@ class Parser {
   virtual Result<Data> Parse(const Config& cfg, utils::Reader& stream) = 0;
 };
 
-struct ParserFactoryImpl {
-  // A simpleParser wired with the standard mode handlers and line reader.
-  std::shared_ptr<Parser> GetParser() const;
-};
+// A simpleParser wired with the standard mode handlers and line reader.
+std::shared_ptr<Parser> NewParser();
 
 }  // namespace kelvane::procParser

@@ -34,7 +34,7 @@ Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
   }
 }
 
-std::shared_ptr<Parser> ParserFactoryImpl::GetParser() const {
+std::shared_ptr<Parser> NewParser() {
   return std::make_shared<simpleParser>(ParserDependencies{
       std::make_shared<modeHandlerFactoryImpl>(), std::make_shared<procReaderFactoryImpl>()});
 }

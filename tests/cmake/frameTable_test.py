@@ -7,11 +7,11 @@ from frameTable import locate, short_name
 class ShortName(unittest.TestCase):
     def test_template_parameter_lists_return_types_and_suffixes_go(self):
         cases = [
-            ("kelvane::msgl::processPerformance::dataRoute<kelvane::msgl::processPerformance::"
+            ("kelvane::routes::processPerformance::dataRoute<kelvane::routes::processPerformance::"
              "ProcessorIndex(kelvane::plugin::protocol::Request&)::{lambda(auto:1 const&)#1}>("
              "std::basic_string_view<char, std::char_traits<char> >, char const*)::{lambda()#1}::"
              "operator()() const",
-             "kelvane::msgl::processPerformance::dataRoute::{lambda#1}::operator()"),
+             "kelvane::routes::processPerformance::dataRoute::{lambda#1}::operator()"),
             ("std::shared_ptr<kelvane::ErrorValue const> kelvane::json::detail::encodeRecord<"
              "kelvane::model::PerformanceMemory>(kelvane::json::detail::encoder&, "
              "kelvane::model::PerformanceMemory const&)",

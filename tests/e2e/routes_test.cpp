@@ -122,7 +122,7 @@ TEST_F(Plugin, RepairAnswersTheJsonOfAnEmptyText) {
 TEST_F(Plugin, StartsWithAnInfoLineOnStandardError) {
   RunResult r = run(getRequest("/performance/pagingfile"));
   std::regex line(
-      R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ KELVANE kelvane msgl/listener\.cpp:\d+: INFO   Starting KELVANE\n)");
+      R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{6} \S+ KELVANE kelvane routes/listener\.cpp:\d+: INFO   Starting KELVANE\n)");
   EXPECT_TRUE(std::regex_search(r.err, line)) << r.err;
 }
 

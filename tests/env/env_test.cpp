@@ -28,12 +28,12 @@ std::string readAll(utils::Reader& r) {
   return text ? *text : "";
 }
 
-std::shared_ptr<Env> newEnv() { return FactoryEnvImpl().GetEnv(); }
+std::shared_ptr<Env> newEnv() { return SystemEnv(); }
 
 TEST(FactoryEnv, GivesTheStatelessImplementation) {
-  auto a = FactoryEnvImpl().GetEnv();
+  auto a = SystemEnv();
   ASSERT_NE(dynamic_cast<envImpl*>(a.get()), nullptr);
-  EXPECT_EQ(a, FactoryEnvImpl().GetEnv());
+  EXPECT_EQ(a, SystemEnv());
 }
 
 struct ReaderCase {
@@ -198,8 +198,8 @@ TEST_F(DirectoryFileCount, ProcessDescriptorsParseWithThePidAsKey) {
   std::string pid = std::to_string(::getpid());
   auto s = newEnv()->GetDirectoryFileCount("/proc/%s/fd", {{pid, "1", "999999999"}});
   ASSERT_TRUE(s);
-  auto d = procParser::ParserFactoryImpl().GetParser()->Parse(
-      procParser::Config{procParser::ModeTabular, true, 1, ""}, **s);
+  auto d =
+      procParser::NewParser()->Parse(procParser::Config{procParser::ModeTabular, true, 1, ""}, **s);
   ASSERT_TRUE(d);
   ASSERT_EQ(d->Lines.size(), 3u);
   ASSERT_NE(d->Find(pid), nullptr);
@@ -332,8 +332,8 @@ TEST(FileReader, OpensOnlyRegularFiles) {
 TEST(FileReader, ReadsProcFiles) {
   auto f = newEnv()->GetFileReader("/proc/self/status", kAnyBound);
   ASSERT_TRUE(f);
-  auto d = procParser::ParserFactoryImpl().GetParser()->Parse(
-      procParser::Config{procParser::ModeKeyValue, true, 0, ""}, **f);
+  auto d = procParser::NewParser()->Parse(procParser::Config{procParser::ModeKeyValue, true, 0, ""},
+                                          **f);
   EXPECT_EQ((*f)->Close(), nullptr);
   ASSERT_TRUE(d);
   ASSERT_NE(d->Find("Pid"), nullptr);

@@ -2,11 +2,11 @@
 // generic map that the configuration route merges into and writes back. A plain document that
 // the short cut reads must come out exactly as the library reads it.
 #include "../json/libraryDocument.h"
-#include "dal/configDal.h"
+#include "config/configFile.h"
+#include "config/perfPluginConfig.h"
 #include "fuzzKit.h"
 #include "json/deserializerJSON.h"
 #include "json/plainParse.h"
-#include "model/perfPluginConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                plain.dump() + "\n--- the library ---\n" + library.dump());
   }
 
-  model::PerfPluginConfig cfg;
+  config::PerfPluginConfig cfg;
   if (!reader.ReadString(&cfg, text)) {
     // An unset level has no written form; wherever it is consulted it counts as INFO.
     if (!cfg.LogLevel.IsSet()) cfg.LogLevel = model::LogLevel::INFO;
     fuzz::CheckRoundTrip(cfg);
   }
 
-  dal::ConfigMap content;
+  collectors::ConfigMap content;
   Error err = reader.ReadString(&content, text);
   if (!err) fuzz::CheckRoundTrip(content);
   return 0;

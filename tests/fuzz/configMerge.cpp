@@ -8,18 +8,18 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "config/configService.h"
 #include "fuzzKit.h"
 #include "json/deserializerJSON.h"
-#include "main/factory.h"
-#include "msgl/processPerformance.h"
+#include "routes/route.h"
 
 namespace kelvane::fuzz {
 namespace {
 
-class fixedPaths final : public clar::ServiceInit {
+class fixedPaths final : public startup::ServiceInit {
  public:
   std::string GetConfigPath() const override { return configPath; }
-  std::string GetConfigTarget() const override { return clar::ResolvedPath(configPath); }
+  std::string GetConfigTarget() const override { return startup::ResolvedPath(configPath); }
   std::string GetExecutablePath() const override { return "/opt/plugin/morvath-kelvane"; }
   std::string GetLogFilePath() const override { return "/dev/null"; }
   void SetupOsArgs(const std::string&, const std::string&, const std::vector<std::string>&, int,
@@ -27,16 +27,10 @@ class fixedPaths final : public clar::ServiceInit {
   std::string configPath;
 };
 
-class mergeFactory final : public main::factory {
- public:
-  clar::ServiceInit& GetServiceInit() override { return paths; }
-  fixedPaths paths;
-};
-
 std::string dir;
-mergeFactory* deps;
-msgl::ProcessPerformance* handlers;
-const msgl::routeRow* row;
+fixedPaths* paths;
+routes::Wiring* wiring;
+const config::PerfPluginConfig* cfg;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,14 +71,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string pattern = base + "/kelvane-fuzz-merge-XXXXXX";
   if (!mkdtemp(pattern.data())) fuzz::Stop("cannot make a directory", pattern);
   fuzz::dir = pattern;
-  fuzz::deps = new fuzz::mergeFactory;
-  fuzz::deps->paths.configPath = fuzz::dir + "/performance_agent_plugin_cfg.json";
-  fuzz::handlers =
-      new msgl::ProcessPerformance(*fuzz::deps, std::make_shared<model::PerfPluginConfig>());
-  for (const auto& candidate : msgl::routeTable()) {
-    if (candidate.CrashName == "ProcessConfiguration") fuzz::row = &candidate;
-  }
-  if (!fuzz::row) fuzz::Stop("no configuration route");
+  fuzz::paths = new fuzz::fixedPaths;
+  fuzz::paths->configPath = fuzz::dir + "/performance_agent_plugin_cfg.json";
+  fuzz::wiring =
+      new routes::Wiring{collectors::SystemPlatform(), config::NewFileConfigService(*fuzz::paths)};
+  fuzz::cfg = new config::PerfPluginConfig;
   std::atexit([] { std::filesystem::remove_all(fuzz::dir); });
   return 0;
 }
@@ -96,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cut == std::string_view::npos) return -1;
   std::string file(text.substr(0, cut));
   std::string body(text.substr(cut + 1));
-  const std::string& path = fuzz::deps->paths.configPath;
+  const std::string& path = fuzz::paths->configPath;
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << file;
@@ -104,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   plugin::protocol::Request r;
   r.Body = std::make_shared<utils::StringReader>(body);
-  auto result = fuzz::handlers->Handle(r, *fuzz::row);
+  auto result = routes::HandleRoute(r, routes::RouteOf(&config::PerfPluginPath::Configuration),
+                                    *fuzz::cfg, *fuzz::wiring);
   std::string after = fuzz::readFile(path);
   // Only the configuration and the merge's lock file may lie there afterwards.
   bool stray = false;
@@ -120,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto written = json::ParseDocument(after);
   FUZZ_CHECK(written, "the merged file is not JSON", after);
   // The file is read as its first JSON value: whatever follows that is not part of it.
-  dal::ConfigMap read;
-  Error err = json::deserializerJSONImpl{}.ReadString(&read, file);
+  config::ConfigMap read;
+  Error err = json::ReadString(&read, file);
   auto update = json::ParseDocument(body);
   FUZZ_CHECK(!err && update, "a merge succeeded over unreadable input");
   if (update->is_null()) *update = nlohmann::json::object();

@@ -73,17 +73,10 @@ class SectionEnv final : public env::Env {
   bool trace_;
 };
 
-// A collector's dependencies over one SectionEnv and the real line parser.
-template <class Dependencies>
-class SectionDependencies final : public Dependencies {
- public:
-  explicit SectionDependencies(std::string_view data) : env(std::make_shared<SectionEnv>(data)) {}
-  std::shared_ptr<env::Env> GetEnv() override { return env; }
-  std::shared_ptr<procParser::Parser> GetParser() override {
-    return procParser::ParserFactoryImpl{}.GetParser();
-  }
-  std::shared_ptr<SectionEnv> env;
-};
+// A platform over one SectionEnv and the real line parser.
+inline collectors::Platform SectionPlatform(std::string_view data) {
+  return {std::make_shared<SectionEnv>(data), procParser::NewParser()};
+}
 
 // Hands the text out in pieces whose sizes cycle through `sizes` (each 1..256), as a pipe may.
 class PieceReader final : public utils::Reader {
@@ -117,10 +110,10 @@ std::string CheckRoundTrip(const T& value) {
 // Runs one collector over the input's sections: files and programs answer from them in the
 // order the collector asks. What it collects (a record, or a record behind a pointer that may
 // be null) must pass the round trip.
-template <class Dependencies, class Collect>
+template <class Collect>
 int FuzzCollector(std::string_view input, Collect collect) {
-  SectionDependencies<Dependencies> deps(input);
-  auto got = collect(deps);
+  collectors::Platform platform = SectionPlatform(input);
+  auto got = collect(platform);
   if (!got) return 0;
   if constexpr (json::isSharedPtr<std::remove_cvref_t<decltype(*got)>>::value) {
     if (*got) CheckRoundTrip(**got);

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cfg.KeyField = (settings >> 3) % 4 - 1;
   cfg.Separator = parts[0];
 
-  auto parser = procParser::ParserFactoryImpl{}.GetParser();
+  auto parser = procParser::NewParser();
   utils::StringReader whole(body);
   auto once = parser->Parse(cfg, whole);
   PieceReader pieces(body, parts[1]);

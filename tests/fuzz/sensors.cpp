@@ -1,10 +1,10 @@
 // The hardware sensors reader over the output of sensors.
-#include "dal/smartData/softwareDataDalLinux.h"
+#include "collectors/sensors.h"
+
 #include "fuzzKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
-  return fuzz::FuzzCollector<dal::SmartDataDalDependencies>(fuzz::Text(data, size), [](auto& deps) {
-    return dal::SoftwareRaidDalFactoryImpl{}.GetSmartDal(deps)->GetSensors({});
-  });
+  return fuzz::FuzzCollector(fuzz::Text(data, size),
+                             [](auto& deps) { return collectors::CollectSensors(deps, {}); });
 }

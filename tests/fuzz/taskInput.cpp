@@ -1,7 +1,7 @@
 // The process route's task input: base64 text of a JSON document. Input: a settings byte, then
 // either the body as sent (even settings) or a document that is sent base64-encoded, with line
 // breaks every (settings / 2) characters (odd settings).
-#include "msgl/taskInput.h"
+#include "routes/taskInput.h"
 
 #include "fuzzKit.h"
 #include "runtime/util/base64.h"
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   model::WebhookScheduleTask task;
-  if (msgl::transformTaskInput(body, task)) return 0;
+  if (routes::transformTaskInput(body, task)) return 0;
   // What was read is sent again, encoded as the agent would, and must read the same.
   std::string written = fuzz::CheckRoundTrip(task);
   model::WebhookScheduleTask again;
-  Error err = msgl::transformTaskInput(util::Base64Encode(written), again);
+  Error err = routes::transformTaskInput(util::Base64Encode(written), again);
   FUZZ_CHECK(!err, "a written task does not read", written);
   auto rewritten = json::Marshal(again);
   FUZZ_CHECK(rewritten && *rewritten == written, "a written task reads differently", written);

@@ -13,7 +13,8 @@
 
 #include "exception/exception.h"
 #include "json/decode.h"
-#include "json/factoryJSON.h"
+#include "json/deserializerJSON.h"
+#include "json/serializerJSON.h"
 
 namespace kelvane::json {
 namespace {
@@ -35,8 +36,6 @@ Error innerOf(const Error& e) {
   auto* ex = exception::As(e);
   return ex ? ex->GetInnerError() : nullptr;
 }
-
-std::shared_ptr<DeserializerJSON> reader() { return FactoryJSONImpl{}.GetDeserializerJSON(); }
 
 // Hands out its text a few bytes at a time and can fail once the text is used up.
 class trickleReader final : public utils::Reader {
@@ -89,7 +88,7 @@ TEST(ReadString, CodesAndResults) {
   };
   for (const auto& c : cases) {
     Rec r;
-    Error err = reader()->ReadString(&r, c.text);
+    Error err = ReadString(&r, c.text);
     EXPECT_EQ(code(err), c.code) << c.text;
     if (c.code.empty()) {
       EXPECT_EQ(r.Index, c.index) << c.text;
@@ -102,19 +101,19 @@ TEST(ReadString, CodesAndResults) {
 
 TEST(ReadString, ChecksTextBeforeTarget) {
   Rec* none = nullptr;
-  EXPECT_EQ(code(reader()->ReadString(none, "")), "JSONBlankString");
-  EXPECT_EQ(code(reader()->ReadString(none, " ")), "JSONNotAPointerOrNil");
-  EXPECT_EQ(code(reader()->ReadString(Target{}, "{}")), "JSONNotAPointerOrNil");
-  EXPECT_EQ(code(reader()->ReadString(nullptr, "{}")), "JSONNotAPointerOrNil");
+  EXPECT_EQ(code(ReadString(none, "")), "JSONBlankString");
+  EXPECT_EQ(code(ReadString(none, " ")), "JSONNotAPointerOrNil");
+  EXPECT_EQ(code(ReadString(Target{}, "{}")), "JSONNotAPointerOrNil");
+  EXPECT_EQ(code(ReadString(nullptr, "{}")), "JSONNotAPointerOrNil");
 }
 
 TEST(ReadString, FillsGenericTargets) {
   nlohmann::json doc;
-  ASSERT_EQ(code(reader()->ReadString(&doc, R"({"a":[1,{"b":2}]})")), "");
+  ASSERT_EQ(code(ReadString(&doc, R"({"a":[1,{"b":2}]})")), "");
   EXPECT_TRUE(doc["a"][0].is_number_float());
   EXPECT_TRUE(doc["a"][1]["b"].is_number_float());
   std::map<std::string, nlohmann::json> m;
-  ASSERT_EQ(code(reader()->ReadString(&m, R"({"x":3})")), "");
+  ASSERT_EQ(code(ReadString(&m, R"({"x":3})")), "");
   EXPECT_TRUE(m.at("x").is_number_float());
 }
 
@@ -122,10 +121,10 @@ TEST(Deserialize, NestingDepthIsBounded) {
   auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   for (int depth : {100, 10000}) {
     nlohmann::json doc;
-    EXPECT_EQ(code(reader()->ReadString(&doc, nested(depth))), "") << depth;
+    EXPECT_EQ(code(ReadString(&doc, nested(depth))), "") << depth;
   }
   nlohmann::json doc;
-  Error err = reader()->ReadString(&doc, nested(10001));
+  Error err = ReadString(&doc, nested(10001));
   EXPECT_EQ(code(err), "JSONFailedToDeserialize");
   ASSERT_NE(innerOf(err), nullptr);
   EXPECT_EQ(innerOf(err)->Error(), "exceeded max depth");
@@ -133,8 +132,8 @@ TEST(Deserialize, NestingDepthIsBounded) {
   std::string objects;
   for (int i = 0; i < 10001; ++i) objects += "{\"a\":";
   objects += "1" + std::string(10001, '}');
-  EXPECT_EQ(code(reader()->ReadString(&doc, objects)), "JSONFailedToDeserialize");
-  EXPECT_EQ(code(reader()->ReadString(&doc, "[\"" + std::string(20000, '[') + "\"]")), "");
+  EXPECT_EQ(code(ReadString(&doc, objects)), "JSONFailedToDeserialize");
+  EXPECT_EQ(code(ReadString(&doc, "[\"" + std::string(20000, '[') + "\"]")), "");
 }
 
 // An endless stream of "[": reading must stop at the depth limit, not at the end of memory.
@@ -231,7 +230,7 @@ class ReadFileTest : public ::testing::Test {
 
 TEST_F(ReadFileTest, FillsTheTargetFromTheFile) {
   Rec r;
-  ASSERT_EQ(code(reader()->ReadFile(&r, write("a.json", "{\"index\":9}\n"))), "");
+  ASSERT_EQ(code(ReadFile(&r, write("a.json", "{\"index\":9}\n"))), "");
   EXPECT_EQ(r.Index, 9);
 }
 
@@ -254,7 +253,7 @@ TEST_F(ReadFileTest, Failures) {
       {write("bad.json", "{\"index\":\"x\"}"), "JSONFailedToDeserialize", 0},
   };
   for (const auto& c : cases) {
-    Error err = reader()->ReadFile(&r, c.path);
+    Error err = ReadFile(&r, c.path);
     EXPECT_EQ(code(err), c.code) << c.path;
     if (c.errnoValue != 0) {
       ASSERT_NE(innerOf(err), nullptr) << c.path;
@@ -269,10 +268,10 @@ TEST_F(ReadFileTest, ReadsUpToItsBound) {
   const std::string doc = "{\"index\":9}";
   const std::string atBound = doc + std::string((1 << 20) - doc.size(), ' ');
   Rec r;
-  ASSERT_EQ(code(reader()->ReadFile(&r, write("at.json", atBound))), "");
+  ASSERT_EQ(code(ReadFile(&r, write("at.json", atBound))), "");
   EXPECT_EQ(r.Index, 9);
   std::string past = write("past.json", atBound + " ");
-  Error err = reader()->ReadFile(&r, past);
+  Error err = ReadFile(&r, past);
   EXPECT_EQ(code(err), "JSONInvalidFilePathOrUnableToRead");
   ASSERT_NE(innerOf(err), nullptr);
   EXPECT_EQ(innerOf(err)->Error(), "read " + past + ": file too large");
@@ -280,9 +279,9 @@ TEST_F(ReadFileTest, ReadsUpToItsBound) {
 
 TEST_F(ReadFileTest, ChecksPathThenFileThenTarget) {
   Rec* none = nullptr;
-  EXPECT_EQ(code(reader()->ReadFile(none, "")), "JSONEmptyFilePath");
-  EXPECT_EQ(code(reader()->ReadFile(none, dir + "/missing")), "JSONFileNotFound");
-  EXPECT_EQ(code(reader()->ReadFile(none, write("ok.json", "{}"))), "JSONNotAPointerOrNil");
+  EXPECT_EQ(code(ReadFile(none, "")), "JSONEmptyFilePath");
+  EXPECT_EQ(code(ReadFile(none, dir + "/missing")), "JSONFileNotFound");
+  EXPECT_EQ(code(ReadFile(none, write("ok.json", "{}"))), "JSONNotAPointerOrNil");
 }
 
 TEST_F(ReadFileTest, PermissionDenied) {
@@ -295,7 +294,7 @@ TEST_F(ReadFileTest, PermissionDenied) {
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     Rec r;
-    Error err = reader()->ReadFile(&r, path);
+    Error err = ReadFile(&r, path);
     _exit(code(err) == "JSONFilePermissionDenied" ? 0 : 1);
   }
   int status = 0;

@@ -11,7 +11,8 @@
 
 #include "exception/exception.h"
 #include "json/decode.h"
-#include "json/factoryJSON.h"
+#include "json/deserializerJSON.h"
+#include "json/serializerJSON.h"
 
 namespace kelvane::json {
 namespace {
@@ -33,8 +34,6 @@ std::string code(const Error& e) {
   return ex ? ex->GetErrorCode() : "plain: " + e->Error();
 }
 
-std::shared_ptr<SerializerJSON> writer() { return FactoryJSONImpl{}.GetSerializerJSON(); }
-
 // Keeps every write apart, and can refuse them.
 class recordingWriter final : public utils::Writer {
  public:
@@ -47,13 +46,13 @@ class recordingWriter final : public utils::Writer {
 };
 
 TEST(WriteByteStream, EscapesAndIndents) {
-  auto bytes = writer()->WriteByteStream(Text{"<"});
+  auto bytes = WriteByteStream(Text{"<"});
   ASSERT_TRUE(bytes.has_value());
   EXPECT_EQ(*bytes, "{\n   \"s\": \"\\u003c\"\n}\n");
 }
 
 TEST(WriteByteStream, FailsOnValuesWithoutJSONForm) {
-  auto bytes = writer()->WriteByteStream(Measure{"m", std::nan("")});
+  auto bytes = WriteByteStream(Measure{"m", std::nan("")});
   ASSERT_FALSE(bytes.has_value());
   EXPECT_EQ(code(bytes.error()), "ErrJSONFailedToSerialize");
   auto inner = exception::As(bytes.error())->GetInnerError();
@@ -64,7 +63,7 @@ TEST(WriteByteStream, FailsOnValuesWithoutJSONForm) {
 TEST(Serialize, WritesTheWholeTextInOneWrite) {
   recordingWriter w;
   std::vector<Measure> list(50, Measure{"cpu", 0.5});
-  ASSERT_EQ(code(writer()->Write(w, list)), "");
+  ASSERT_EQ(code(Serialize(w, list)), "");
   ASSERT_EQ(w.writes.size(), 1u);
   EXPECT_EQ(w.writes[0], *Marshal(list));
   EXPECT_TRUE(w.writes[0].ends_with("\n   }\n]\n"));
@@ -108,7 +107,7 @@ TEST_F(WriteFileTest, CreatesWithReadWriteForAllBeforeTheMask) {
   for (const Case c : {Case{0, 0666}, Case{022, 0644}, Case{077, 0600}}) {
     std::string path = dir + "/conf-" + std::to_string(c.mask) + ".json";
     mode_t old = umask(c.mask);
-    Error err = writer()->WriteFile(path, Text{"a"});
+    Error err = WriteFile(path, Text{"a"});
     umask(old);
     ASSERT_EQ(code(err), "");
     struct stat st {};
@@ -121,28 +120,27 @@ TEST_F(WriteFileTest, CreatesWithReadWriteForAllBeforeTheMask) {
 TEST_F(WriteFileTest, TruncatesAnExistingFile) {
   std::string path = dir + "/conf.json";
   std::ofstream(path) << std::string(1000, 'x');
-  ASSERT_EQ(code(writer()->WriteFile(path, Text{"b"})), "");
+  ASSERT_EQ(code(WriteFile(path, Text{"b"})), "");
   EXPECT_EQ(contents(path), "{\n   \"s\": \"b\"\n}\n");
 }
 
 TEST_F(WriteFileTest, Failures) {
-  EXPECT_EQ(code(writer()->WriteFile("", Text{})), "JSONEmptyFilePath");
-  Error err = writer()->WriteFile(dir + "/no/such/dir.json", Text{});
+  EXPECT_EQ(code(WriteFile("", Text{})), "JSONEmptyFilePath");
+  Error err = WriteFile(dir + "/no/such/dir.json", Text{});
   EXPECT_EQ(code(err), "ErrJSONFileCreateError");
   auto inner = exception::As(err)->GetInnerError();
   ASSERT_NE(inner, nullptr);
   EXPECT_NE(inner->Error().find(std::strerror(ENOENT)), std::string::npos) << inner->Error();
-  EXPECT_EQ(code(writer()->WriteFile(dir, Text{})), "ErrJSONFileCreateError");
-  EXPECT_EQ(code(writer()->WriteFile(dir + "/nan.json", Measure{"m", NAN})),
-            "ErrJSONFailedToSerialize");
+  EXPECT_EQ(code(WriteFile(dir, Text{})), "ErrJSONFileCreateError");
+  EXPECT_EQ(code(WriteFile(dir + "/nan.json", Measure{"m", NAN})), "ErrJSONFailedToSerialize");
 }
 
 TEST_F(WriteFileTest, WhatIsWrittenReadsBack) {
   std::string path = dir + "/round.json";
   std::vector<Measure> list{{"a<b", 0.1}, {"\u00e9", 1e-7}};
-  ASSERT_EQ(code(writer()->WriteFile(path, list)), "");
+  ASSERT_EQ(code(WriteFile(path, list)), "");
   std::vector<Measure> back;
-  ASSERT_EQ(code(FactoryJSONImpl{}.GetDeserializerJSON()->ReadFile(&back, path)), "");
+  ASSERT_EQ(code(ReadFile(&back, path)), "");
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].Name, "a<b");
   EXPECT_EQ(back[0].Value, 0.1);

@@ -34,7 +34,7 @@ Fields listed(const Data& d, std::string_view key) {
 
 Result<Data> parse(const Config& cfg, const std::string& text) {
   utils::StringReader stream(text);
-  return ParserFactoryImpl().GetParser()->Parse(cfg, stream);
+  return NewParser()->Parse(cfg, stream);
 }
 
 std::vector<Fields> fieldsOf(const Data& d) {
@@ -194,7 +194,7 @@ TEST(Parse, OverLongLineEndsTheParseWithTheLinesBefore) {
 
 TEST(Parse, ReadErrorEndsTheParseWithoutError) {
   chunkedStream stream("a 1\nb 2\nc 3\n", 4, 8);
-  auto d = ParserFactoryImpl().GetParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
+  auto d = NewParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
   ASSERT_TRUE(d);
   EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"a", "1"}, {"b", "2"}}));
 }
@@ -213,7 +213,7 @@ TEST(Parse, EmptySeparatorKeepsEachLineWhole) {
 
 TEST(Parse, NeverClosesTheStream) {
   chunkedStream stream("a\n", 100);
-  auto d = ParserFactoryImpl().GetParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
+  auto d = NewParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
   ASSERT_TRUE(d);
   EXPECT_EQ(stream.closes, 0);
 }
@@ -275,7 +275,7 @@ TEST(Parse, ReadErrorsOtherThanTheEndAreReturnedInsteadOfData) {
 }
 
 TEST(Parse, OneParserServesParsesSideBySide) {
-  auto parser = ParserFactoryImpl().GetParser();
+  auto parser = NewParser();
   std::string text = fixture("diskstats.txt");
   std::vector<std::vector<Fields>> results(4);
   {

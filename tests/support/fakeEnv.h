@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dal/dependencies.h"
+#include "collectors/platform.h"
 #include "env/env.h"
 #include "procParser/parser.h"
 
@@ -197,15 +197,11 @@ class FakeEnv : public env::Env {
   std::map<std::string, std::string> vars_;
 };
 
-// Dependencies over one FakeEnv and the real parser.
-template <class Dependencies = dal::CollectorDependencies>
-class FakeDependencies : public Dependencies {
- public:
+// A platform over one FakeEnv and the real parser.
+struct FakePlatform {
   std::shared_ptr<FakeEnv> env = std::make_shared<FakeEnv>();
-  std::shared_ptr<env::Env> GetEnv() override { return env; }
-  std::shared_ptr<procParser::Parser> GetParser() override {
-    return procParser::ParserFactoryImpl{}.GetParser();
-  }
+  collectors::Platform platform{env, procParser::NewParser()};
+  operator const collectors::Platform&() const { return platform; }  // NOLINT: by design
 };
 
 }  // namespace kelvane::testing

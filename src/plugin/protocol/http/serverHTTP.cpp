@@ -173,4 +173,8 @@ void serverHTTP::SetReqRespStream(utils::Reader& in, utils::Writer& out) {
   resStream = &out;
 }
 
+std::unique_ptr<Server> NewServer(utils::Reader& in, utils::Writer& out) {
+  return std::make_unique<serverHTTP>(in, out);
+}
+
 }  // namespace kelvane::plugin::protocol::http

@@ -31,6 +31,9 @@ class serverHTTP final : public Server {
 // "Some-Header" form: the first letter and every letter after "-" upper case, the rest lower.
 std::string canonicalHeaderKey(std::string_view name);
 
+// A server over the two streams, which must outlive it.
+std::unique_ptr<Server> NewServer(utils::Reader& in, utils::Writer& out);
+
 // The standard reason phrase of a status code, "" for a code without one.
 std::string_view statusText(ResponseStatus status);
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "plugin/protocol/http/requestParser.h"
-#include "plugin/protocol/http/serverHTTPFactory.h"
+#include "plugin/protocol/http/serverHTTP.h"
 
 namespace kelvane::plugin::protocol::http {
 namespace {
@@ -98,7 +98,7 @@ std::optional<std::string> bodyOf(const Request& r) {
 
 Result<std::shared_ptr<Request>> receive(utils::Reader& in) {
   utils::StringWriter out;
-  return ServerHTTPFactory{}.GetServer(in, out)->ReceiveRequest();
+  return NewServer(in, out)->ReceiveRequest();
 }
 
 struct ParseCase {
@@ -359,7 +359,7 @@ TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
   for (const auto& c : cases) {
     utils::StringReader in("GET " + c.target + " HTTP/1.1\r\n\r\n");
     utils::StringWriter out;
-    auto server = ServerHTTPFactory{}.GetServer(in, out);
+    auto server = NewServer(in, out);
     server->RegisterRoutes(routes);
     auto req = server->ReceiveRequest();
     ASSERT_TRUE(req) << c.name << ": " << req.error()->Error();
@@ -408,7 +408,7 @@ TEST(SetReqRespStream, ReplacesBothStreams) {
 std::string send(Response& r) {
   utils::StringReader in("");
   recordingWriter out;
-  auto server = ServerHTTPFactory{}.GetServer(in, out);
+  auto server = NewServer(in, out);
   Error err = server->SendResponse(r);
   EXPECT_EQ(err, nullptr);
   EXPECT_EQ(out.writes.size(), 1u) << "the answer goes out in one write";

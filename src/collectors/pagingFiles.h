@@ -1,0 +1,15 @@
+#pragma once
+// Paging files: this platform collects no paging-file data.
+#include "collectors/platform.h"
+#include "exception/error.h"
+#include "model/pagingFiles.h"
+#include "model/performanceContext.h"
+
+namespace kelvane::collectors {
+
+inline Result<model::PagingFiles> CollectPagingFiles(const Platform&,
+                                                     const model::PerformanceContext&) {
+  return model::PagingFiles{};
+}
+
+}  // namespace kelvane::collectors

@@ -1,0 +1,89 @@
+#include "collectors/process/process.h"
+
+#include "collectors/errorCodes.h"
+#include "collectors/process/privateMemory.h"
+#include "collectors/process/translateProcess.h"
+#include "collectors/util/readParsed.h"
+#include "collectors/util/streamCloser.h"
+#include "exception/exception.h"
+#include "runtime/logger/logger.h"
+#include "utils/transaction.h"
+
+namespace kelvane::collectors {
+namespace {
+
+const procParser::Config kPs{procParser::ModeTabular, false, 0, ""};
+const procParser::Config kHandleCounts{procParser::ModeTabular, false, 1, ""};
+
+class processCollector {
+ public:
+  explicit processCollector(const Platform& platform) : platform_(platform), log_(logger::Get()) {}
+
+  Result<model::PerformanceProcesses> Collect() {
+    auto parser = platform_.parser;
+    auto ps = util::RunParsedCommand(platform_, kPs, "ps",
+                                     {"-eo", "pid,pcpu,nlwp,rss,vsize,command", "--sort", "-pcpu"});
+    if (!ps) {
+      return Fail(exception::New(ErrPsCommand, ps.error()));
+    }
+    auto lines = processLines(*ps, log_);
+    std::vector<std::string> ids;
+    ids.reserve(lines.size());
+    for (const auto* line : lines) ids.push_back(line->Values[0]);
+
+    auto env = platform_.env;
+    auto counts = env->GetDirectoryFileCount("/proc/%s/fd", {ids});
+    if (!counts) return Fail(exception::New(ErrDirectoryFileCount, counts.error()));
+    Result<procParser::Data> handles = [&] {
+      streamCloser closer(**counts);
+      return parser->Parse(kHandleCounts, **counts);
+    }();
+    if (!handles) {
+      return Fail(exception::New(ErrHandleCounts, handles.error()));
+    }
+    auto privateBytes = getPrivateBytes(*env, ids);
+    return translateProcessCommandToModel(json::Time::NowUTC(), lines, *handles, privateBytes);
+  }
+
+ private:
+  // Private memory per process. A process that cannot be read (ended since ps ran, or another
+  // user's) gets no entry, only a Debug line.
+  privateBytesTable getPrivateBytes(env::Env& env, const std::vector<std::string>& ids) {
+    privateBytesTable table;
+    table.reserve(ids.size());
+    for (const auto& id : ids) {
+      auto file = openPrivateMemory(env, id);
+      if (!file) {
+        log_.Debug(utils::Transaction(), "Error in GetFileReader %v", file.error());
+        continue;
+      }
+      streamCloser closer(**file);
+      table.emplace(id, privateMemory::sumPrivateBytes(**file));
+    }
+    return table;
+  }
+
+  // smaps_rollup holds the same private totals as smaps summed over every mapping, and costs the
+  // kernel a fraction of it; kernels without it still have smaps. smaps shows about 1 KiB per
+  // mapping, and a process has at most vm.max_map_count mappings (65530 unless a host raises
+  // it): the bound leaves room for four times that. Summed as it is read, it costs no memory.
+  static Result<std::unique_ptr<utils::ReadCloser>> openPrivateMemory(env::Env& env,
+                                                                      const std::string& id) {
+    constexpr size_t kMaxBytes = size_t{256} << 20;
+    auto rollup = env.GetFileReader("/proc/" + id + "/smaps_rollup", kMaxBytes);
+    if (rollup) return rollup;
+    return env.GetFileReader("/proc/" + id + "/smaps", kMaxBytes);
+  }
+
+  const Platform& platform_;
+  logger::Log& log_;
+};
+
+}  // namespace
+
+Result<model::PerformanceProcesses> CollectProcesses(const Platform& platform,
+                                                     const model::PerformanceContext&) {
+  return processCollector(platform).Collect();
+}
+
+}  // namespace kelvane::collectors

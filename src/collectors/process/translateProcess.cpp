@@ -1,0 +1,89 @@
+#include "collectors/process/translateProcess.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "collectors/recordDefaults.h"
+#include "collectors/util/parseInt.h"
+#include "procParser/splitLines.h"
+#include "utils/transaction.h"
+
+namespace kelvane::collectors {
+namespace {
+
+// The columns of "ps -eo pid,pcpu,nlwp,rss,vsize,command".
+enum psColumn : size_t { pidColumn = 0, cpuColumn = 1, threadsColumn = 2, commandColumn = 5 };
+constexpr size_t kPsColumns = 6;
+
+std::string_view trimBoth(std::string_view text, char c) {
+  while (!text.empty() && text.front() == c) text.remove_prefix(1);
+  while (!text.empty() && text.back() == c) text.remove_suffix(1);
+  return text;
+}
+
+int32_t processID(const std::string& text) {
+  auto v = util::ParseInt64(text).value_or(0);
+  return v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()
+             ? 0
+             : static_cast<int32_t>(v);
+}
+
+int64_t handleCount(const procParser::Data& handleCounts, const std::string& pid) {
+  const auto* line = handleCounts.Find(pid);
+  if (!line || line->Values.size() <= 2) return 0;
+  return util::ParseInt64(line->Values[2]).value_or(0);
+}
+
+}  // namespace
+
+std::vector<const procParser::Line*> processLines(const procParser::Data& ps, logger::Log& log) {
+  std::vector<const procParser::Line*> out;
+  if (ps.Lines.empty()) return out;
+  out.reserve(ps.Lines.size() - 1);
+  for (size_t i = 1; i < ps.Lines.size(); ++i) {
+    const auto& line = ps.Lines[i];
+    if (line.Values.size() < kPsColumns) {
+      log.Debug(utils::Transaction(), "Skipping ps line %d with %d fields: %v", i,
+                line.Values.size(), line.Values);
+      continue;
+    }
+    out.push_back(&line);
+  }
+  return out;
+}
+
+std::string getProcessNameFromCmdPath(std::string_view text) {
+  text = procParser::TrimSpace(text);
+  if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
+    return std::string(trimBoth(trimBoth(text, '['), ']'));
+  }
+  text = text.substr(0, text.find(' '));
+  text = text.substr(text.rfind('/') + 1);
+  return std::string(trimBoth(text, ':'));
+}
+
+model::PerformanceProcesses translateProcessCommandToModel(
+    json::Time time, const std::vector<const procParser::Line*>& ps,
+    const procParser::Data& handleCounts, const privateBytesTable& privateBytes) {
+  model::PerformanceProcesses out;
+  fillCommonFields(out, "processes", "performanceProcesses", time);
+  out.Processes.emplace();
+  out.Processes->reserve(ps.size());
+  for (const procParser::Line* line : ps) {
+    const auto& f = line->Values;
+    const std::string& pid = f[pidColumn];
+    model::PerformanceProcess p;
+    fillCommonFields(p, getProcessNameFromCmdPath(f[commandColumn]), "performanceProcess", time);
+    p.Index = static_cast<int32_t>(out.Processes->size());
+    p.ProcessID = processID(pid);
+    p.PercentCPUUsage = util::ParseFloat64(f[cpuColumn]).value_or(0);
+    p.HandleCount = handleCount(handleCounts, pid);
+    p.ThreadCount = util::ParseInt64(f[threadsColumn]).value_or(0);
+    auto bytes = privateBytes.find(pid);
+    p.PrivateBytes = bytes == privateBytes.end() ? 0 : bytes->second;
+    out.Processes->push_back(std::move(p));
+  }
+  return out;
+}
+
+}  // namespace kelvane::collectors

@@ -1,0 +1,32 @@
+#pragma once
+// From the output of ps and the per-process counts to the process record.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "json/time.h"
+#include "model/performanceProcess.h"
+#include "procParser/parser.h"
+#include "runtime/logger/log.h"
+
+namespace kelvane::collectors {
+
+// Process id text -> private bytes.
+using privateBytesTable = std::unordered_map<std::string, int64_t>;
+
+// The lines of ps's output that describe a process, in ps's order: every line after the heading
+// that has at least the six columns asked for. Shorter lines are skipped with a Debug line.
+std::vector<const procParser::Line*> processLines(const procParser::Data& ps, logger::Log& log);
+
+// The program name in ps's command column: a kernel thread "[name]" gives name, a path its last
+// piece, without colons at either end ("sshd:" gives sshd).
+std::string getProcessNameFromCmdPath(std::string_view text);
+
+// handleCounts is keyed by process id with the count in field 2.
+model::PerformanceProcesses translateProcessCommandToModel(
+    json::Time time, const std::vector<const procParser::Line*>& ps,
+    const procParser::Data& handleCounts, const privateBytesTable& privateBytes);
+
+}  // namespace kelvane::collectors

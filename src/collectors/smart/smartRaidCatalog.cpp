@@ -1,0 +1,76 @@
+#include "collectors/smart/smartRaidCatalog.h"
+
+#include "collectors/recordDefaults.h"
+#include "collectors/smart/errorCodes.h"
+#include "collectors/smart/identification.h"
+#include "collectors/smart/listedDrives.h"
+#include "collectors/smart/smartValues.h"
+#include "collectors/util/readParsed.h"
+#include "runtime/logger/logger.h"
+#include "utils/transaction.h"
+
+namespace kelvane::collectors::smart {
+
+SMARTRaidCatalog GetCatalog(const Platform& platform) {
+  return SMARTRaidCatalog{platform, logger::Get()};
+}
+
+Result<std::shared_ptr<model::SMARTRaidData>> SMARTRaidCatalog::GetData() {
+  log.Debug(utils::Transaction(), "GetData for SMART Raid");
+  auto record = std::make_shared<model::SMARTRaidData>();
+  record->CreatedBy = kCreatedBy;
+  record->LastAccessedDateUTC = record->CreateTimeUTC = json::Time::NowUTC();
+
+  auto devices = getListedDevices<model::SMARTRaidDeviceData>(
+      platform, log, [&](const std::string& line) { return getSMARTInfo(line); });
+  if (!devices) return nullptr;
+  getSMARTErrorInfo(*devices);
+  getSMARTValues(*devices);
+  if (!devices->empty()) record->SMARTData = std::move(*devices);
+  return record;
+}
+
+std::pair<model::SMARTRaidDeviceData, Error> SMARTRaidCatalog::getSMARTInfo(
+    const std::string& line) {
+  model::SMARTRaidDeviceData device;
+  auto identified = identifyDrive(platform, line);
+  if (!identified) return {device, identified.error()};
+  if (!*identified) return {device, nullptr};
+  const auto& [drive, data] = **identified;
+  fillIdentity(device, drive, data);
+  if (!device.SerialNumber.empty()) device.Protocol = checkProtocol(data);
+  return {device, nullptr};
+}
+
+void SMARTRaidCatalog::getSMARTErrorInfo(std::vector<model::SMARTRaidDeviceData>& devices) {
+  auto env = platform.env;
+  for (auto& device : devices) {
+    // Only the exit status matters; "-q silent" keeps smartctl from printing anything.
+    auto run = env->RunCommand(
+        "smartctl", smartctlArgs({"-A", "-q", "silent"}, device.DeviceType, device.DeviceName));
+    if (run.ExitStatus < 0) continue;
+    device.ErrorCode = exitCodeText(run.ExitStatus);
+    auto mapping = lookupErrorCode(device.ErrorCode);
+    device.Status = mapping.errStatus;
+    device.ErrorMessage = mapping.errString;
+  }
+}
+
+void SMARTRaidCatalog::getSMARTValues(std::vector<model::SMARTRaidDeviceData>& devices) {
+  for (auto& device : devices) {
+    auto table = util::RunParsedCommand(platform, attributeTableConfig(), "smartctl",
+                                        smartctlArgs({"-A"}, device.DeviceType, device.DeviceName));
+    if (table) setSMARTValues(device, *table);
+  }
+}
+
+}  // namespace kelvane::collectors::smart
+
+namespace kelvane::collectors {
+
+Result<std::shared_ptr<model::SMARTRaidData>> CollectSmart(const Platform& platform,
+                                                           const model::PerformanceContext&) {
+  return smart::GetCatalog(platform).GetData();
+}
+
+}  // namespace kelvane::collectors

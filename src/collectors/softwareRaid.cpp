@@ -1,0 +1,203 @@
+#include "collectors/softwareRaid.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+
+#include "collectors/recordDefaults.h"
+#include "collectors/util/parseInt.h"
+#include "collectors/util/readParsed.h"
+#include "collectors/util/streamCloser.h"
+#include "procParser/splitLines.h"
+#include "utils/transaction.h"
+
+namespace kelvane::collectors::softwareRaid {
+namespace {
+
+// Compiled on the route's first use, not at start-up. Member numbers ("sda1[0]"), counts
+// ("[2/2]") and progress bars ("[==>...]") hold other characters and do not match.
+const RE2& memberMapPattern() {
+  static const RE2 re(R"(\[([\[\]U_\s]+)\])", RE2::Latin1);
+  return re;
+}
+
+}  // namespace
+
+bool checkSoftwareRAIDErrorState(std::string_view mdstat) {
+  re2::StringPiece text(mdstat.data(), mdstat.size()), match;
+  for (size_t pos = 0; memberMapPattern().Match(text, pos, text.size(), RE2::UNANCHORED, &match, 1);
+       pos = match.end() - text.begin()) {
+    if (match.find('_') != re2::StringPiece::npos) return true;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr const char* kMdstat = "/proc/mdstat";
+constexpr const char* kUptime = "uptime -p";
+constexpr const char* kUptimeSeconds = "cat /proc/uptime | awk '{print $1}'";
+constexpr const char* kCrashCount = "last -x | grep -i crash | grep `date +%b` | wc -l";
+constexpr double kOneDay = 86400;
+constexpr int32_t kLastDayMinimum = 10;  // the last-day rule reports only more crashes than this
+
+const procParser::Config kMdstatConfig{procParser::ModeKeyValue, true, 0, ":"};
+
+bool isMissingFile(const Error& err) {
+  std::string text = err->Error();
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text.find("no such file") != std::string::npos;
+}
+
+// "Personalities : [raid1] [raid6]" lists at least one personality after its key.
+bool listsPersonality(const procParser::Data& mdstat) {
+  const auto* line = mdstat.Find("Personalities");
+  return line && line->Values.size() >= 2;
+}
+
+Result<std::string> readWhole(env::Env& env, const std::string& path) {
+  auto stream = env.GetFileReader(path, util::kMaxProcTextBytes);
+  if (!stream) return Fail(stream.error());
+  streamCloser closer(**stream);
+  return utils::ReadAll(**stream);
+}
+
+std::chrono::year_month_day dateOf(const json::Time& t) {
+  using namespace std::chrono;
+  return year_month_day{floor<days>(sys_seconds{seconds{t.unixSeconds}})};
+}
+
+}  // namespace
+
+Result<std::string> RaidDataCatalog::GetData() {
+  auto parsed = util::ReadParsedFile(platform, kMdstatConfig, kMdstat);
+  if (!parsed) {
+    if (isMissingFile(parsed.error())) return std::string();
+    return Fail(parsed.error());
+  }
+  std::string text;
+  if (listsPersonality(*parsed)) {
+    auto whole = readWhole(*platform.env, kMdstat);
+    if (!whole) return Fail(whole.error());
+    text = std::move(*whole);
+  }
+  log.Debug(utils::Transaction(), "Get Software Raid Data : %+v", text);
+  return text;
+}
+
+Result<std::string> RaidDataCatalog::GetUptime() {
+  auto out = platform.env->ExecuteBash(kUptime);
+  if (!out) return Fail(out.error());
+  log.Debug(utils::Transaction(), "GetUptime : res %+v", *out);
+  std::string_view text = procParser::TrimSpace(*out);
+  if (text.starts_with("up")) text.remove_prefix(2);
+  return std::string(procParser::TrimSpace(text));
+}
+
+Result<int32_t> RaidDataCatalog::GetRebootCount(const json::Time& now) {
+  auto daily = getRebootDaily();
+  log.Debug(utils::Transaction(), "GetRebootCount : res %+v or error : %+v", daily.value_or(0),
+            daily ? nullptr : daily.error());
+  if (!daily || *daily == 0) return getRebootForLastDay(now);
+  return daily;
+}
+
+Result<int32_t> RaidDataCatalog::getRebootDaily() {
+  auto out = platform.env->ExecuteBash(kUptimeSeconds);
+  log.Debug(utils::Transaction(), "getRebootDaily : res %+v or error : %+v", out.value_or(""),
+            out ? nullptr : out.error());
+  if (!out || out->empty()) return 0;
+  auto seconds = util::ParseFloat64(*out);
+  if (!seconds || *seconds >= kOneDay) return 0;
+  return getLastCrashCount();
+}
+
+Result<int32_t> RaidDataCatalog::getLastCrashCount() {
+  auto out = platform.env->ExecuteBash(kCrashCount);
+  log.Debug(utils::Transaction(), "getLastCrashCount : res %+v or err : %+v", out.value_or(""),
+            out ? nullptr : out.error());
+  if (!out) return Fail(out.error());
+  if (out->empty()) return 0;
+  auto count = util::ParseInt64(*out);
+  if (!count) return Fail(count.error());
+  if (*count < INT32_MIN || *count > INT32_MAX)
+    return Fail(errors::New("crash count out of range: " + *out));
+  return static_cast<int32_t>(*count);
+}
+
+Result<int32_t> RaidDataCatalog::getRebootForLastDay(const json::Time& now) {
+  int lastDay = getLastDayOfMonth(now);
+  log.Debug(utils::Transaction(), "getRebootForLastDay : lastDayOfMonth %+v and currTime : %+v",
+            lastDay, now);
+  if (static_cast<unsigned>(dateOf(now).day()) != static_cast<unsigned>(lastDay)) return 0;
+  auto count = getLastCrashCount();
+  if (count && *count > kLastDayMinimum) return count;
+  return 0;
+}
+
+int getLastDayOfMonth(const json::Time& t) {
+  using namespace std::chrono;
+  auto ymd = dateOf(t);
+  return static_cast<int>(
+      static_cast<unsigned>(year_month_day_last{ymd.year(), month_day_last{ymd.month()}}.day()));
+}
+
+RaidDataCatalog GetCatalog(const Platform& platform) {
+  return RaidDataCatalog{platform, logger::Get()};
+}
+
+namespace {
+
+std::shared_ptr<model::SoftwareRaidData> newRecord(RaidDataCatalog& catalog, std::string type) {
+  auto res = std::make_shared<model::SoftwareRaidData>();
+  res->Type = std::move(type);
+  res->LastAccessedDateUTC = json::Time::NowUTC();
+  res->CreateTimeUTC = json::Time::NowUTC();
+  res->CreatedBy = kCreatedBy;
+  if (auto uptime = catalog.GetUptime()) res->Uptime = std::move(*uptime);
+  return res;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<model::SoftwareRaidData>> GetData(const Platform& platform) {
+  auto catalog = GetCatalog(platform);
+  auto text = catalog.GetData();
+  if (!text) return Fail(text.error());
+  if (text->empty()) return nullptr;
+  auto res = newRecord(catalog, "mdadm");
+  if (checkSoftwareRAIDErrorState(*text)) res->Status = 1;
+  res->Data = std::move(*text);
+  return res;
+}
+
+Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(const Platform& platform,
+                                                               const json::Time& now) {
+  auto catalog = GetCatalog(platform);
+  auto count = catalog.GetRebootCount(now);
+  if (!count) return Fail(count.error());
+  if (*count < 1) return nullptr;
+  auto res = newRecord(catalog, "reboot");
+  res->RebootCount = *count;
+  return res;
+}
+
+}  // namespace kelvane::collectors::softwareRaid
+
+namespace kelvane::collectors {
+
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(
+    const Platform& platform, const model::PerformanceContext&) {
+  return softwareRaid::GetData(platform);
+}
+
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(
+    const Platform& platform, const model::PerformanceContext&) {
+  return softwareRaid::GetRebootData(platform, json::Time::NowUTC());
+}
+
+}  // namespace kelvane::collectors

@@ -1,0 +1,76 @@
+#pragma once
+// Turns /proc/diskstats and the disk-information table into the storage answer.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "collectors/storage/mountedDevices.h"
+#include "env/env.h"
+#include "json/time.h"
+#include "model/performanceStorage.h"
+#include "procParser/parser.h"
+#include "runtime/logger/log.h"
+
+namespace kelvane::collectors {
+
+// What the disk-information pass learns about one block device.
+struct diskStatus {
+  int64_t total{};
+  int64_t used{};
+  int64_t free{};
+  bool mounted{};  // it has a mount point, swap included
+  std::string mountpoint;
+};
+
+// Block-device name -> what lsblk, df and free tell about it.
+using diskInfoTable = std::unordered_map<std::string, diskStatus>;
+
+// Partition name -> file-system type.
+using fileSystemTable = std::map<std::string, std::string>;
+
+// A device name is a disk when one of these plus one character spells it, a partition of that
+// disk when it is longer. The last matching prefix decides.
+inline constexpr std::array<std::string_view, 7> diskNamePrefixes{"hd", "sd", "xvd", "vd",
+                                                                  "dm", "m",  "nvme"};
+
+// Runs `lsblk -nl -o KNAME,FSTYPE` and reads its output whatever its standard error says, unlike
+// the capture rule of the other tools. A failed run only costs the file-system names: it is
+// logged and gives an empty table.
+fileSystemTable getPartitionFileSystems(logger::Log& log, env::Env& env);
+
+// The table as a typed literal: map[string]string{"k":"v", ...} in key order.
+std::string fileSystemTableLiteral(const fileSystemTable& table);
+
+struct dalStorageUtility {
+  using storageTable = std::map<std::string, model::PerformanceStorage>;
+
+  logger::Log& log;
+  env::Env& env;
+
+  model::PerformanceStorages translateStorageProcToModel(const json::Time& time,
+                                                         const procParser::Data& diskstats,
+                                                         const diskInfoTable& diskInfo) const;
+
+  // Disks with their mounted partitions, sorted by disk name so that an answer is repeatable;
+  // absent when there is none.
+  json::List<model::PerformanceStorage> getStorages(const json::Time& time,
+                                                    const procParser::Data& diskstats) const;
+
+  void getStorageObject(storageTable& storages, const std::string& name,
+                        const model::PerformanceStorageMetric& metric,
+                        const json::Time& time) const;
+
+  void appendPartitionToStorage(storageTable& storages, const std::string& disk,
+                                const std::string& name,
+                                const model::PerformanceStorageMetric& metric,
+                                const json::Time& time) const;
+
+  // The I/O counters of one /proc/diskstats line; missing or unreadable columns count 0.
+  static model::PerformanceStorageMetric getMetric(const std::vector<std::string>& fields);
+};
+
+}  // namespace kelvane::collectors

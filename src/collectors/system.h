@@ -1,0 +1,15 @@
+#pragma once
+// System data of the performance collection: this platform reports none.
+#include "collectors/platform.h"
+#include "exception/error.h"
+#include "model/performanceCollection.h"
+#include "model/performanceContext.h"
+
+namespace kelvane::collectors {
+
+inline Result<model::PerformanceSystem> CollectSystem(const Platform&,
+                                                      const model::PerformanceContext&) {
+  return model::PerformanceSystem{};
+}
+
+}  // namespace kelvane::collectors

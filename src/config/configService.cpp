@@ -1,0 +1,87 @@
+#include "config/configService.h"
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "config/errorCodes.h"
+#include "exception/exception.h"
+#include "runtime/logger/logger.h"
+#include "utils/transaction.h"
+
+namespace kelvane::config {
+namespace {
+
+std::mutex cacheMutex;
+std::shared_ptr<const config::PerfPluginConfig> cache;
+
+class fileConfigService final : public ConfigService {
+ public:
+  explicit fileConfigService(const startup::ServiceInit& names)
+      : file_(names), log_(logger::Get()) {}
+
+  Result<ConfigMap> GetPerfPluginConfMap() override {
+    auto content = file_.GetPerfPluginConfMap();
+    if (!content) return Fail(exception::New(ErrPluginService, content.error()));
+    return content;
+  }
+
+  ConfigResult GetPerfPluginConfig() override {
+    std::lock_guard lock(cacheMutex);
+    if (cache) return {cache, nullptr};
+    auto read = file_.GetPerfPluginConf();
+    Error err;
+    config::PerfPluginConfig cfg;
+    if (read) {
+      cfg = std::move(*read);
+    } else {
+      err = exception::New(ErrPerfPluginConfig, read.error());
+      log_.Error(utils::Transaction(), "Unable to Parse Data",
+                 "Cannot read config file, using default values : %v", err);
+    }
+    if (!cfg.URLSuffix) cfg.URLSuffix.emplace();
+    resolveValues(cfg);
+    cache = std::make_shared<const config::PerfPluginConfig>(std::move(cfg));
+    return {cache, err};
+  }
+
+  Error SetPerfPluginMap(const ConfigMap& content) override {
+    if (Error err = file_.SetPerfPluginMap(content)) {
+      return exception::New(ErrPluginService, err);
+    }
+    return nullptr;
+  }
+
+  Result<utils::FileLock> LockPerfPluginConf() override {
+    auto lock = file_.LockPerfPluginConf();
+    if (!lock) return Fail(exception::New(ErrPluginService, lock.error()));
+    return lock;
+  }
+
+ private:
+  ConfigFile file_;
+  logger::Log& log_;
+};
+
+void defaultTo(std::string& value, const char* fallback) {
+  if (value.empty()) value = fallback;
+}
+
+}  // namespace
+
+void resolveValues(config::PerfPluginConfig& cfg) {
+  auto& paths = cfg.PluginPath;
+  if (!cfg.URLSuffix) cfg.URLSuffix.emplace();
+  auto& suffixes = *cfg.URLSuffix;
+#define KELVANE_ROUTE_DEFAULTS(member, key, path, brokerKey, brokerPath, ...) \
+  if (*path) defaultTo(paths.member, path);                                   \
+  if (*brokerPath) defaultTo(suffixes[brokerKey], brokerPath);
+  KELVANE_ROUTES(KELVANE_ROUTE_DEFAULTS)
+#undef KELVANE_ROUTE_DEFAULTS
+  if (cfg.MaxProcess < 1) cfg.MaxProcess = 10;
+}
+
+std::shared_ptr<ConfigService> NewFileConfigService(const startup::ServiceInit& names) {
+  return std::make_shared<fileConfigService>(names);
+}
+
+}  // namespace kelvane::config

@@ -1,0 +1,65 @@
+// The configuration route: merges the request body into the configuration file.
+#include "config/configService.h"
+#include "exception/exception.h"
+#include "json/decode.h"
+#include "routes/answers.h"
+#include "routes/errorCodes.h"
+#include "routes/handlerFrame.h"
+#include "routes/response.h"
+
+namespace kelvane::routes {
+namespace {
+
+nlohmann::json& valueOf(config::ConfigMap::iterator it) { return it->second; }
+nlohmann::json& valueOf(nlohmann::json::iterator it) { return *it; }
+
+// Object members merge recursively; anything else replaces the current value whole. Putting a
+// non-object over an object is a crash of the route, and nothing is written.
+template <class Object>
+void copyMapValue(Object& current, const nlohmann::json& update) {
+  for (const auto& [key, value] : update.items()) {
+    auto it = current.find(key);
+    if (it != current.end() && valueOf(it).is_object()) {
+      if (!value.is_object()) {
+        throw exception::Fault("cannot merge a " + std::string(value.type_name()) +
+                               " into the object under \"" + key + "\"");
+      }
+      copyMapValue(valueOf(it), value);
+    } else {
+      current[key] = value;
+    }
+  }
+}
+
+Error listenerError(Error inner) { return exception::New(ErrPluginMsgListener, inner); }
+
+}  // namespace
+
+HandleResult ConfigurationAnswer(RouteCall& call) {
+  const Request& r = call.request;
+  const auto& ctx = call.ctx;
+  utils::StringReader none("");
+  auto body = utils::ReadAll(r.Body ? *r.Body : none);
+  if (!body) return HandleResult{nullptr, listenerError(body.error())};
+  auto update = json::ParseDocument(*body);
+  if (!update) return HandleResult{nullptr, listenerError(update.error())};
+  if (update->is_null()) *update = nlohmann::json::object();
+  if (!update->is_object()) {
+    return HandleResult{
+        nullptr, listenerError(errors::New("configuration update must be a JSON object, not " +
+                                           std::string(update->type_name())))};
+  }
+  auto& service = call.wiring.config;
+  auto lock = service->LockPerfPluginConf();
+  if (!lock) return HandleResult{nullptr, listenerError(lock.error())};
+  auto current = service->GetPerfPluginConfMap();
+  if (!current) return HandleResult{nullptr, listenerError(current.error())};
+  copyMapValue(*current, *update);
+  if (Error err = service->SetPerfPluginMap(*current)) {
+    return HandleResult{nullptr, listenerError(err)};
+  }
+  return HandleResult{createResponseBody(R"({"result":"success"})", "", "", ctx.TransactionID),
+                      nullptr};
+}
+
+}  // namespace kelvane::routes

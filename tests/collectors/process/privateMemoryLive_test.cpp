@@ -1,0 +1,55 @@
+// smaps_rollup against smaps on this machine's own processes: the collector takes the first
+// because it costs the kernel a fraction of the second, and only for the same sums.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "collectors/process/privateMemory.h"
+#include "env/env.h"
+
+namespace kelvane::collectors {
+namespace {
+
+std::optional<int64_t> privateSum(env::Env& env, const std::string& path) {
+  auto file = env.GetFileReader(path, SIZE_MAX);
+  if (!file) return std::nullopt;
+  auto text = utils::ReadAll(**file);
+  (void)(*file)->Close();
+  // A kernel thread's files open but read nothing: nothing to compare.
+  if (!text || text->empty()) return std::nullopt;
+  utils::StringReader in(*text);
+  return privateMemory::sumPrivateBytes(in);
+}
+
+TEST(PrivateBytesOnThisMachine, RollupGivesTheSumOverEveryMapping) {
+  auto env = env::SystemEnv();
+  if (!privateSum(*env, "/proc/self/smaps_rollup")) GTEST_SKIP() << "no smaps_rollup here";
+  int compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string pid = entry.path().filename();
+    if (!std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+    std::string dir = "/proc/" + pid;
+    // A process's memory may change while it is read: a pair counts only when the sum over
+    // mappings was the same before and after the rollup was read. A busy process gets a few
+    // tries; a lasting difference is a real one.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      auto before = privateSum(*env, dir + "/smaps");
+      auto rollup = privateSum(*env, dir + "/smaps_rollup");
+      auto after = privateSum(*env, dir + "/smaps");
+      if (!before || !rollup || !after) break;  // ended, a kernel thread, or not ours to read
+      if (*before != *after) continue;
+      if (*rollup == *before || attempt == 4) {
+        EXPECT_EQ(*rollup, *before) << "process " << pid;
+        ++compared;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace kelvane::collectors

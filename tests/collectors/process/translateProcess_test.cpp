@@ -1,0 +1,150 @@
+#include "collectors/process/translateProcess.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/logger/testLogger.h"
+#include "support/fakeEnv.h"
+#include "utils/stream.h"
+
+namespace kelvane::collectors {
+namespace {
+
+using kelvane::testing::Fixture;
+
+procParser::Data parse(const std::string& text, int keyField = 0) {
+  utils::StringReader in(text);
+  auto data = procParser::NewParser()->Parse({procParser::ModeTabular, false, keyField, ""}, in);
+  EXPECT_TRUE(data) << data.error()->Error();
+  return data.value_or(procParser::Data{});
+}
+
+logger::testing::captured debugLog() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  logger::Config c;
+  c.Name = std::string("process-") + info->test_suite_name() + "." + info->name();
+  c.LogLevel = logger::LogLevel::DEBUG;
+  return logger::testing::capture(c);
+}
+
+TEST(ProcessName, FromTheCommandColumn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/python3 app.py", "python3"},
+      {"/usr/sbin/sshd", "sshd"},
+      {"sshd:", "sshd"},
+      {"sshd: admin@pts/0", "sshd"},
+      {"-bash", "-bash"},
+      {"[kthreadd]", "kthreadd"},
+      {"[kworker/0:1]", "kworker/0:1"},
+      {"[[nested]]", "nested"},
+      {"[]", "[]"},
+      {"[a", "[a"},
+      {"  /opt/x/tool:  ", "tool"},
+      {"::/bin/a::", "a"},
+      {"/usr/bin/", ""},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const auto& [command, name] : cases) {
+    EXPECT_EQ(getProcessNameFromCmdPath(command), name) << "command \"" << command << "\"";
+  }
+}
+
+TEST(ProcessRecord, OneEntryPerPsLineInPsOrder) {
+  auto cap = debugLog();
+  auto ps = parse(Fixture("ps-eo-pcpu-sorted.txt"));
+  auto handles = parse("/proc/8464/fd 8464 12\n/proc/1207/fd 1207 7\n/proc/2/fd 2 0\n", 1);
+  privateBytesTable bytes{{"8464", 16384}, {"912", 4096}};
+  json::Time t{1772600767, 5, 0};
+
+  auto r = translateProcessCommandToModel(t, processLines(ps, *cap.log), handles, bytes);
+
+  EXPECT_EQ(r.Name, "processes");
+  EXPECT_EQ(r.Type, "performanceProcesses");
+  EXPECT_EQ(r.CreatedBy, "/agent/plugin/performance");
+  EXPECT_EQ(r.CreateTimeUTC, t);
+  ASSERT_TRUE(r.Processes);
+  struct want {
+    int32_t pid;
+    const char* name;
+    double cpu;
+    int64_t threads, handles, privateBytes;
+  };
+  const want expected[] = {
+      {8464, "cc1plus", 98.2, 1, 12, 16384},  {8480, "ps", 20.0, 1, 0, 0},
+      {1207, "python3", 2.5, 4, 7, 0},        {2, "kthreadd", 0, 1, 0, 0},
+      {25, "kworker/0:1-events", 0, 1, 0, 0}, {911, "sshd", 0, 1, 0, 0},
+      {912, "-bash", 0, 1, 0, 4096},          {913, "[]", 0, 1, 0, 0},
+  };
+  ASSERT_EQ(r.Processes->size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const auto& p = (*r.Processes)[i];
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(p.Index, static_cast<int32_t>(i));
+    EXPECT_EQ(p.ProcessID, expected[i].pid);
+    EXPECT_EQ(p.Name, expected[i].name);
+    EXPECT_EQ(p.PercentCPUUsage, expected[i].cpu);
+    EXPECT_EQ(p.ThreadCount, expected[i].threads);
+    EXPECT_EQ(p.HandleCount, expected[i].handles);
+    EXPECT_EQ(p.PrivateBytes, expected[i].privateBytes);
+    EXPECT_EQ(p.Type, "performanceProcess");
+    EXPECT_EQ(p.CreatedBy, "/agent/plugin/performance");
+    EXPECT_EQ(p.CreateTimeUTC, t);
+    EXPECT_EQ(p.UserName, "");
+    EXPECT_EQ(p.WorkingSetBytes, 0);
+  }
+  EXPECT_EQ(cap.out->text, "");
+}
+
+TEST(ProcessRecord, HeadingOnlyGivesAnEmptyList) {
+  auto cap = debugLog();
+  for (const char* text : {"  PID %CPU NLWP   RSS    VSZ COMMAND\n", ""}) {
+    auto r = translateProcessCommandToModel(json::Time{}, processLines(parse(text), *cap.log),
+                                            procParser::Data{}, {});
+    ASSERT_TRUE(r.Processes) << "written [] rather than null";
+    EXPECT_TRUE(r.Processes->empty());
+  }
+}
+
+// Lines that lack a column are skipped with a Debug line, never read past their end; the
+// remaining processes are numbered without gaps.
+TEST(ProcessRecord, ShortLinesAreSkipped) {
+  auto cap = debugLog();
+  auto ps = parse(
+      "PID %CPU NLWP RSS VSZ COMMAND\n"
+      "  7 1.5 2 100 200\n"
+      "\n"
+      "  8 x y 1 2 /bin/cat file\n"
+      "  9\n"
+      " 10 0.5 3 1 2 [idle]\n");
+  auto r = translateProcessCommandToModel(json::Time{}, processLines(ps, *cap.log), ps,
+                                          privateBytesTable{});
+  ASSERT_TRUE(r.Processes);
+  ASSERT_EQ(r.Processes->size(), 2u);
+  EXPECT_EQ((*r.Processes)[0].ProcessID, 8);
+  EXPECT_EQ((*r.Processes)[0].Name, "cat");
+  EXPECT_EQ((*r.Processes)[0].PercentCPUUsage, 0) << "unreadable share counts 0";
+  EXPECT_EQ((*r.Processes)[0].ThreadCount, 0) << "unreadable count counts 0";
+  EXPECT_EQ((*r.Processes)[1].Index, 1);
+  EXPECT_EQ((*r.Processes)[1].Name, "idle");
+  EXPECT_NE(cap.out->text.find("DEBUG  Skipping ps line 1 with 5 fields: [7 1.5 2 100 200]"),
+            std::string::npos)
+      << cap.out->text;
+  EXPECT_NE(cap.out->text.find("Skipping ps line 2 with 0 fields"), std::string::npos);
+  EXPECT_NE(cap.out->text.find("Skipping ps line 4 with 1 fields"), std::string::npos);
+}
+
+TEST(ProcessRecord, UnreadableProcessIdsAndCountsGiveZero) {
+  auto cap = debugLog();
+  auto ps = parse("H\nabc 1 1 0 0 a\n99999999999 1 1 0 0 b\n-4 1 1 0 0 c\n");
+  auto handles = parse("/proc/abc/fd abc many\n/proc/-4/fd -4\n", 1);
+  auto r = translateProcessCommandToModel(json::Time{}, processLines(ps, *cap.log), handles, {});
+  ASSERT_EQ(r.Processes->size(), 3u);
+  EXPECT_EQ((*r.Processes)[0].ProcessID, 0);
+  EXPECT_EQ((*r.Processes)[0].HandleCount, 0);
+  EXPECT_EQ((*r.Processes)[1].ProcessID, 0) << "beyond 32 bits";
+  EXPECT_EQ((*r.Processes)[2].ProcessID, -4);
+  EXPECT_EQ((*r.Processes)[2].HandleCount, 0) << "handle line without a count";
+}
+
+}  // namespace
+}  // namespace kelvane::collectors

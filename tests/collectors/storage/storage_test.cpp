@@ -1,0 +1,358 @@
+#include "collectors/storage/storage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "collectors/storage/storageTestKit.h"
+#include "json/serializerJSON.h"
+
+namespace kelvane::collectors {
+namespace {
+
+using namespace storagetest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+const model::PerformanceStorage& storageNamed(const model::PerformanceStorages& a,
+                                              const std::string& name) {
+  for (const auto& s : a.Storages.value()) {
+    if (s.Name == name) return s;
+  }
+  throw std::out_of_range("no storage " + name);
+}
+
+std::map<std::string, env::CommandOutput> mixedMachine() {
+  return {
+      {kTypeColumns, printed(fixture("lsblk-type-columns.txt"))},
+      {"df -P /dev/sda1", printed(fixture("df-boot-1000-used-3000-available.txt"))},
+      {"df -P /dev/dm-0", printed(fixture("df-mapper-root.txt"))},
+      {"df -P /dev/nvme0n1p1", printed(fixture("df-nvme-data.txt"))},
+      {"df -P /dev/md0", printed(fixture("df-md-srv.txt"))},
+      {"free -k", printed(fixture("free-k.txt"))},
+      {kFileSystems, printed(fixture("lsblk-kname-fstype.txt"))},
+  };
+}
+
+class StorageCollector : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    deps.env->SetFile("/proc/diskstats", fixture("diskstats-mixed-disks.txt"));
+    tools.canned = mixedMachine();
+  }
+
+  Result<model::PerformanceStorages> collect() {
+    tools.load(*deps.env);
+    return storageCollector(deps, *log.log).Collect();
+  }
+
+  Result<diskInfoTable> diskInfo() {
+    tools.load(*deps.env);
+    return storageCollector(deps, *log.log).getDiskInfo();
+  }
+
+  fakeDeps deps;
+  fakeTools tools;
+  logger::testing::captured log = captureLog();
+};
+
+TEST_F(StorageCollector, DisksAreListedByNameWithTheirMountedPartitionsInFileOrder) {
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  EXPECT_EQ(a->Name, "storage");
+  EXPECT_EQ(a->Type, "performanceStorages");
+  EXPECT_EQ(a->CreatedBy, "/agent/plugin/performance");
+  ASSERT_TRUE(a->Storages);
+  std::vector<std::string> names;
+  for (const auto& s : *a->Storages) {
+    std::string entry = s.Name + ":";
+    if (s.Partitions) {
+      for (const auto& p : *s.Partitions) entry += " " + p.Name + "#" + std::to_string(p.Index);
+    }
+    names.push_back(entry);
+    EXPECT_EQ(s.Type, "performanceStorage");
+    EXPECT_EQ(s.CreatedBy, "/agent/plugin/performance");
+  }
+  // loop0, sr0 and zram0 are no disks; sda2, nvme0n1, mmcblk0 and mmcblk0p1 are not mounted.
+  EXPECT_THAT(names,
+              ElementsAre("dm-: dm-0#0", "md: md0#0", "nvme0: nvme0n1p1#0", "sda: sda1#0 sda3#1"));
+}
+
+TEST_F(StorageCollector, DiskCarriesItsCountersAndLsblkSizeWhenDfAnswersForTheDeviceNode) {
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  const auto& m = storageNamed(*a, "sda").Metric;
+  EXPECT_EQ(m.ReadCompleted, 20577);
+  EXPECT_EQ(m.ReadTimeMs, 10230);
+  EXPECT_EQ(m.WriteCompleted, 10250);
+  EXPECT_EQ(m.WriteTimeMs, 20450);
+  EXPECT_EQ(m.DiskTimeTotal, 15680);
+  EXPECT_EQ(m.TotalSpaceBytes, 500107862016);
+  EXPECT_EQ(m.UsedSpaceBytes, 0);
+  EXPECT_EQ(m.FreeSpaceBytes, 0);
+  // A disk known only through its partitions has no figures of its own.
+  EXPECT_EQ(storageNamed(*a, "dm-").Metric.TotalSpaceBytes, 0);
+  EXPECT_EQ(storageNamed(*a, "dm-").Metric.ReadCompleted, 0);
+}
+
+TEST_F(StorageCollector, PartitionSpaceComesFromDfFreeOrTheMountPointLine) {
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  const auto& sda = storageNamed(*a, "sda").Partitions.value();
+  ASSERT_THAT(sda, SizeIs(2));
+
+  const auto& boot = sda[0];
+  EXPECT_TRUE(boot.Mounted);
+  EXPECT_EQ(boot.MountPoint, "/boot");
+  EXPECT_EQ(boot.FileSystem, "ext4");
+  EXPECT_EQ(boot.Type, "performanceStoragePartition");
+  EXPECT_EQ(boot.DriveType, 0u);
+  EXPECT_EQ(boot.Metric.UsedSpaceBytes, 1024000);
+  EXPECT_EQ(boot.Metric.FreeSpaceBytes, 3072000);
+  EXPECT_EQ(boot.Metric.TotalSpaceBytes, 4096000);
+  EXPECT_EQ(boot.Metric.ReadCompleted, 300);
+  EXPECT_EQ(boot.Metric.WriteTimeMs, 40);
+  EXPECT_EQ(boot.Metric.DiskTimeTotal, 190);
+
+  const auto& swap = sda[1];
+  EXPECT_TRUE(swap.Mounted);
+  EXPECT_EQ(swap.MountPoint, "[SWAP]");
+  EXPECT_EQ(swap.FileSystem, "swap");
+  EXPECT_EQ(swap.Metric.UsedSpaceBytes, 262144LL * 1024);
+  EXPECT_EQ(swap.Metric.FreeSpaceBytes, 1835004LL * 1024);
+  EXPECT_EQ(swap.Metric.TotalSpaceBytes, (262144LL + 1835004LL) * 1024);
+
+  // df names the logical volume /dev/mapper/vg0-root, never /dev/dm-0.
+  const auto& root = storageNamed(*a, "dm-").Partitions.value().at(0);
+  EXPECT_EQ(root.MountPoint, "/");
+  EXPECT_EQ(root.Metric.UsedSpaceBytes, 98765432LL * 1024);
+  EXPECT_EQ(root.Metric.FreeSpaceBytes, 352000000LL * 1024);
+  EXPECT_EQ(root.Metric.TotalSpaceBytes, (98765432LL + 352000000LL) * 1024);
+
+  EXPECT_EQ(storageNamed(*a, "nvme0").Partitions.value().at(0).FileSystem, "xfs");
+}
+
+TEST_F(StorageCollector, EveryRecordOfAnAnswerCarriesOneTime) {
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  EXPECT_FALSE(a->CreateTimeUTC.IsZero());
+  EXPECT_EQ(a->CreateTimeUTC.offsetSeconds, 0);
+  for (const auto& s : *a->Storages) {
+    EXPECT_EQ(s.CreateTimeUTC, a->CreateTimeUTC) << s.Name;
+    for (const auto& p : s.Partitions.value_or(std::vector<model::PerformanceStoragePartition>{})) {
+      EXPECT_EQ(p.CreateTimeUTC, a->CreateTimeUTC) << p.Name;
+    }
+  }
+}
+
+TEST_F(StorageCollector, UnmountedPartitionsAreLoggedEachWithAFreshTransaction) {
+  ASSERT_TRUE(collect());
+  auto lines = linesWith(log.out->text, "The partition received is unmounted");
+  ASSERT_THAT(lines, SizeIs(4));
+  const char* devices[] = {"/dev/sda2", "/dev/nvme0n1", "/dev/mmcblk0", "/dev/mmcblk0p1"};
+  const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_THAT(lines[i], HasSubstr(" INFO   The partition received is unmounted & hence logging "
+                                    "the partition name :: " +
+                                    std::string(devices[i])));
+    EXPECT_TRUE(std::regex_match(transactionOf(lines[i]), uuid)) << lines[i];
+  }
+  EXPECT_NE(transactionOf(lines[0]), transactionOf(lines[1]));
+}
+
+TEST_F(StorageCollector, ToolsRunOncePerDeviceAndTheMountedTableFollowsLsblk) {
+  ASSERT_TRUE(collect());
+  const auto& ran = deps.env->ran;
+  EXPECT_EQ(ran.front(), kTypeColumns);
+  EXPECT_EQ(countStarting(ran, kFstypeColumns), 0);
+  EXPECT_EQ(countStarting(ran, "free -k"), 1);
+  EXPECT_EQ(countStarting(ran, "df -P /dev/"), 12);  // every device but the swap partition
+  EXPECT_EQ(ran.back(), kFileSystems);
+  EXPECT_TRUE(isDeviceMounted("sda1"));
+  EXPECT_TRUE(isDeviceMounted("sda3"));
+  EXPECT_FALSE(isDeviceMounted("sda2"));
+  EXPECT_FALSE(isDeviceMounted("no-such-device"));
+}
+
+TEST_F(StorageCollector, OnlyLoopDevicesGiveNullStorages) {
+  deps.env->SetFile("/proc/diskstats", fixture("diskstats-loop-only.txt"));
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  EXPECT_FALSE(a->Storages.has_value());
+  auto text = json::WriteByteStream(*a);
+  ASSERT_TRUE(text);
+  EXPECT_THAT(*text, HasSubstr("\"storages\": null"));
+}
+
+TEST_F(StorageCollector, DiskWithoutMountedPartitionsHasNullPartitions) {
+  // Only devices this pass lists: the mounted table outlives a pass.
+  deps.env->SetFile("/proc/diskstats",
+                    "   8  0 sda 1 0 0 0 0 0 0 0 0 0 0\n   8  1 sda1 1 0 0 0 0 0 0 0 0 0 0\n");
+  tools.canned[kTypeColumns] =
+      printed("sda 8:0 0 500107862016 0 disk\nsda1 8:1 0 536870912 0 part\n");
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  ASSERT_THAT(*a->Storages, SizeIs(1));
+  EXPECT_EQ(a->Storages->at(0).Name, "sda");
+  EXPECT_FALSE(a->Storages->at(0).Partitions.has_value());
+  auto text = json::WriteByteStream(*a);
+  ASSERT_TRUE(text);
+  EXPECT_THAT(*text, HasSubstr("\"partitions\": null"));
+}
+
+TEST_F(StorageCollector, OlderLsblkWithoutTypeColumnIsAskedForFileSystemColumns) {
+  tools.canned[kTypeColumns] = failed("lsblk: unknown column: TYPE\n");
+  tools.canned[kFstypeColumns] = printed(fixture("lsblk-fstype-columns.txt"));
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  EXPECT_THAT(deps.env->ran, ::testing::Contains(kFstypeColumns));
+  const auto& sda = storageNamed(*a, "sda");
+  EXPECT_EQ(sda.Metric.TotalSpaceBytes, 500107862016);
+  ASSERT_THAT(*sda.Partitions, SizeIs(2));
+  EXPECT_EQ(sda.Partitions->at(0).MountPoint, "/boot");
+  EXPECT_EQ(sda.Partitions->at(0).Metric.TotalSpaceBytes, 4096000);
+  EXPECT_EQ(sda.Partitions->at(1).MountPoint, "[SWAP]");
+  EXPECT_EQ(storageNamed(*a, "dm-").Partitions->at(0).MountPoint, "/");
+}
+
+TEST_F(StorageCollector, FailuresThatFailTheAnswer) {
+  struct failCase {
+    const char* name;
+    std::map<std::string, env::CommandOutput> outputs;
+    std::string want;
+  };
+  const std::string blank =
+      "Blank Data get from command lsblk -nl -b -o "
+      "KNAME,MAJ:MIN,RM,SIZE,RO,FSTYPE,MOUNTPOINT";
+  const failCase cases[] = {
+      {"both lsblk runs fail: the second error",
+       {{kTypeColumns, failed("lsblk: unknown column: TYPE\n")},
+        {kFstypeColumns, failed("lsblk: cannot open /sys/dev/block\n")}},
+       "lsblk: cannot open /sys/dev/block\n"},
+      {"second lsblk prints nothing",
+       {{kTypeColumns, failed("x\n")}, {kFstypeColumns, printed("")}},
+       blank},
+      {"second lsblk prints blank lines only",
+       {{kTypeColumns, failed("x\n")}, {kFstypeColumns, printed("\n\n")}},
+       blank},
+      {"df of a mounted partition fails",
+       {{"df -P /dev/sda1", failed("df: /dev/sda1: Permission denied\n")}},
+       "df: /dev/sda1: Permission denied\n"},
+      {"free fails",
+       {{"free -k", failed("free: cannot read /proc/meminfo\n")}},
+       "free: cannot read /proc/meminfo\n"},
+  };
+  for (const auto& c : cases) {
+    tools.canned = mixedMachine();
+    for (const auto& [line, out] : c.outputs) tools.canned[line] = out;
+    deps.env->ran.clear();
+    auto a = collect();
+    ASSERT_FALSE(a) << c.name;
+    EXPECT_EQ(a.error()->Error(), c.want) << c.name;
+    EXPECT_EQ(countStarting(deps.env->ran, kFileSystems), 0) << c.name;
+  }
+}
+
+TEST_F(StorageCollector, UnreadableDiskstatsFailsBeforeAnyToolRuns) {
+  fakeDeps bare;
+  tools.load(*bare.env);
+  auto a = storageCollector(bare, *log.log).Collect();
+  ASSERT_FALSE(a);
+  EXPECT_EQ(a.error()->Error(), "open /proc/diskstats: no such file or directory");
+  EXPECT_THAT(bare.env->ran, IsEmpty());
+}
+
+TEST_F(StorageCollector, FailedFileSystemListingOnlyEmptiesFileSystems) {
+  tools.canned[kFileSystems] = failed("lsblk: failed to access sysfs directory\n");
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  const auto& boot = storageNamed(*a, "sda").Partitions->at(0);
+  EXPECT_EQ(boot.FileSystem, "");
+  EXPECT_EQ(boot.Metric.TotalSpaceBytes, 4096000);
+  auto lines = linesWith(log.out->text, "Failed to fetch Partition filesystem data");
+  ASSERT_THAT(lines, SizeIs(1));
+  EXPECT_THAT(lines[0], HasSubstr(" ERROR  exit status 1 Failed to fetch Partition filesystem data "
+                                  "using lsblk -nl -o KNAME,FSTYPE"));
+}
+
+TEST_F(StorageCollector, OddToolOutputGivesZeroFiguresNotAFault) {
+  struct oddCase {
+    const char* name;
+    std::string lsblk;
+    std::string df;  // for /dev/<device>; empty: the device-node answer
+    std::string device;
+    diskStatus want;
+  };
+  const oddCase cases[] = {
+      {"lsblk line of fewer than five fields and no df figures",
+       "sdb 8:16\n",
+       "",
+       "sdb",
+       {0, 0, 0, false, ""}},
+      {"unreadable lsblk size and no df figures",
+       "sdc 8:32 0 huge 0 disk\n",
+       "",
+       "sdc",
+       {0, 0, 0, false, ""}},
+      {"df line for the device shorter than four fields",
+       "sda1 8:1 0 536870912 0 part /boot\n",
+       "/dev/sda1 4096\n",
+       "sda1",
+       {536870912, 0, 0, true, "/boot"}},
+      {"unreadable df figure",
+       "sda1 8:1 0 536870912 0 part /boot\n",
+       "/dev/sda1 4096 x 3000 25% /boot\n",
+       "sda1",
+       {3072000, 0, 3072000, true, "/boot"}},
+      {"df figure too large to count in bytes",
+       "sda1 8:1 0 536870912 0 part /boot\n",
+       "/dev/sda1 1 9223372036854775807 3000 25% /boot\n",
+       "sda1",
+       {3072000, 0, 3072000, true, "/boot"}},
+      {"short lines are passed over and the first mount-point line wins",
+       "dm-1 253:1 0 1000000 0 lvm /srv\n",
+       "/dev/mapper/vg0-srv 10\n/dev/mapper/vg0-srv 10 1000 3000 1% /srv\n"
+       "/dev/mapper/other 10 5 5 1% /srv\n",
+       "dm-1",
+       {4096000, 1024000, 3072000, true, "/srv"}},
+  };
+  for (const auto& c : cases) {
+    tools.canned = {{kTypeColumns, printed(c.lsblk)}};
+    if (!c.df.empty()) tools.canned["df -P /dev/" + c.device] = printed(c.df);
+    auto info = diskInfo();
+    ASSERT_TRUE(info) << c.name << ": " << info.error()->Error();
+    ASSERT_TRUE(info->contains(c.device)) << c.name;
+    const diskStatus& got = info->at(c.device);
+    EXPECT_EQ(got.total, c.want.total) << c.name;
+    EXPECT_EQ(got.used, c.want.used) << c.name;
+    EXPECT_EQ(got.free, c.want.free) << c.name;
+    EXPECT_EQ(got.mounted, c.want.mounted) << c.name;
+    EXPECT_EQ(got.mountpoint, c.want.mountpoint) << c.name;
+  }
+}
+
+TEST(GetStorageStats, KibColumnsTwoAndThree) {
+  struct statsCase {
+    std::vector<std::string> fields;
+    storageStats want;
+  };
+  const statsCase cases[] = {
+      {{"/dev/sda1", "4096", "1000", "3000", "25%", "/boot"}, {1024000, 3072000, 4096000}},
+      {{"Swap", "2097148", "262144", "1835004"}, {268435456, 1879044096, 2147479552}},
+      {{"/dev/sda1", "4096", "1000"}, {0, 0, 0}},
+      {{"/dev/sda1", "4096", "-", "3000"}, {0, 3072000, 3072000}},
+      {{"/dev/sda1", "1", "9007199254740992", "1"}, {0, 1024, 1024}},
+  };
+  for (const auto& c : cases) {
+    storageStats got = getStorageStats(c.fields);
+    EXPECT_EQ(got.used, c.want.used) << c.fields.size();
+    EXPECT_EQ(got.free, c.want.free) << c.fields.size();
+    EXPECT_EQ(got.total, c.want.total) << c.fields.size();
+  }
+}
+
+}  // namespace
+}  // namespace kelvane::collectors
