@@ -9,10 +9,13 @@
 #include "msgl/processPerformance.h"
 #include "runtime/util/format.h"
 #include "support/fakeEnv.h"
+#include "support/rebootCommands.h"
 
 namespace kelvane::msgl {
 namespace {
 
+using kelvane::testing::AnswerCrashCount;
+using kelvane::testing::AnswerUptimeSeconds;
 using kelvane::testing::FakeEnv;
 using kelvane::testing::Fixture;
 using kelvane::testing::Printed;
@@ -24,9 +27,6 @@ class fakeEnvFactory final : public main::factory {
   std::shared_ptr<env::Env> GetEnv() override { return env; }
   std::shared_ptr<FakeEnv> env = std::make_shared<FakeEnv>();
 };
-
-const std::string kUptimeSeconds = "bash -c cat /proc/uptime | awk '{print $1}'";
-const std::string kCrashCount = "bash -c last -x | grep -i crash | grep `date +%b` | wc -l";
 
 struct RouteCase {
   std::string name;
@@ -108,14 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         RouteCase{"RebootCrashesAfterARecentStart", "RebootData",
                   [](FakeEnv& e) {
-                    e.SetCommand(kUptimeSeconds, Printed("3600.52"));
-                    e.SetCommand(kCrashCount, Printed("2"));
+                    AnswerUptimeSeconds(e, Printed("3600.52"));
+                    AnswerCrashCount(e, Printed("2"));
                   },
                   200, "/rebootData", "\"rebootCount\": 2"},
         RouteCase{"RebootNoCrash", "RebootData",
                   [](FakeEnv& e) {
-                    e.SetCommand(kUptimeSeconds, Printed("3600.52"));
-                    e.SetCommand(kCrashCount, Printed("0"));
+                    AnswerUptimeSeconds(e, Printed("3600.52"));
+                    AnswerCrashCount(e, Printed("0"));
                   },
                   204, "/smartRaid", ""}),
     [](const auto& info) { return info.param.name; });
