@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -89,7 +90,20 @@ collectionSources healthySources() {
   };
 }
 
-constexpr std::chrono::seconds kDefaultLimit{480};
+// Far above what six immediate sources take, even on a loaded machine, yet short enough that a
+// wait which runs to its limit fails the check below rather than the test runner's time-out.
+constexpr std::chrono::seconds kLimit{6};
+
+// Collects under kLimit; the wait must end as soon as the last gathering has sent its flag.
+model::PerformanceCollection collectBeforeTheLimit(const collectionSources& sources,
+                                                   const std::string& transactionID,
+                                                   logger::Log& log) {
+  const auto start = std::chrono::steady_clock::now();
+  auto c = collectPerformance(sources, kLimit, transactionID, log);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(elapsed, kLimit / 2) << "the wait ran on towards the limit";
+  return c;
+}
 
 TEST(CollectPerformance, AllPartsArrive) {
   auto cap = captureLog();
@@ -101,7 +115,7 @@ TEST(CollectPerformance, AllPartsArrive) {
     seen.push_back(ctx.TransactionID);
     return named<model::PerformanceMemory>("memory");
   };
-  auto c = collectPerformance(sources, kDefaultLimit, "tx-1", *cap.log);
+  auto c = collectBeforeTheLimit(sources, "tx-1", *cap.log);
 
   EXPECT_EQ(c.Name, "performanceCollection");
   EXPECT_EQ(c.Type, "performanceCollection");
@@ -132,7 +146,7 @@ TEST(CollectPerformance, AFailingSourceLeavesItsPartEmpty) {
   sources.system = [](const auto&) -> Result<model::PerformanceSystem> {
     return Fail(errors::New("no uptime"));
   };
-  auto c = collectPerformance(sources, kDefaultLimit, "", *cap.log);
+  auto c = collectBeforeTheLimit(sources, "", *cap.log);
 
   ASSERT_TRUE(c.Storages);
   EXPECT_TRUE(c.Storages->empty()) << "written [] rather than null";
@@ -148,7 +162,7 @@ TEST(CollectPerformance, AFailingSourceLeavesItsPartEmpty) {
                   "Error no uptime"));
 }
 
-// A crashed gathering still sends its flag: the wait ends without the limit (480 s here).
+// A crashed gathering still sends its flag: the wait ends without the limit.
 TEST(CollectPerformance, ACrashingSourceIsLoggedWithItsStack) {
   auto cap = captureLog();
   auto sources = healthySources();
@@ -161,7 +175,7 @@ TEST(CollectPerformance, ACrashingSourceIsLoggedWithItsStack) {
     p.Name = none.at(2).Name;
     return p;
   };
-  auto c = collectPerformance(sources, kDefaultLimit, "", *cap.log);
+  auto c = collectBeforeTheLimit(sources, "", *cap.log);
 
   EXPECT_TRUE(c.Network->empty());
   EXPECT_EQ(c.PagingFile.Name, "");

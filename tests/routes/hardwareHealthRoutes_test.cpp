@@ -8,18 +8,18 @@
 #include "routes/route.h"
 #include "runtime/util/format.h"
 #include "support/fakeEnv.h"
+#include "support/rebootCommands.h"
 
 namespace kelvane::routes {
 namespace {
 
+using kelvane::testing::AnswerCrashCount;
+using kelvane::testing::AnswerUptimeSeconds;
 using kelvane::testing::FakeEnv;
 using kelvane::testing::Fixture;
 using kelvane::testing::Printed;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-const std::string kUptimeSeconds = "bash -c cat /proc/uptime | awk '{print $1}'";
-const std::string kCrashCount = "bash -c last -x | grep -i crash | grep `date +%b` | wc -l";
 
 struct RouteCase {
   std::string name;
@@ -101,14 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         RouteCase{"RebootCrashesAfterARecentStart", "RebootData",
                   [](FakeEnv& e) {
-                    e.SetCommand(kUptimeSeconds, Printed("3600.52"));
-                    e.SetCommand(kCrashCount, Printed("2"));
+                    AnswerUptimeSeconds(e, Printed("3600.52"));
+                    AnswerCrashCount(e, Printed("2"));
                   },
                   200, "/rebootData", "\"rebootCount\": 2"},
         RouteCase{"RebootNoCrash", "RebootData",
                   [](FakeEnv& e) {
-                    e.SetCommand(kUptimeSeconds, Printed("3600.52"));
-                    e.SetCommand(kCrashCount, Printed("0"));
+                    AnswerUptimeSeconds(e, Printed("3600.52"));
+                    AnswerCrashCount(e, Printed("0"));
                   },
                   204, "/smartRaid", ""}),
     [](const auto& info) { return info.param.name; });

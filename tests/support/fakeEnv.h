@@ -1,10 +1,12 @@
 #pragma once
 // The one stand-in for the system in unit tests: files from canned texts or from a fixture
 // directory standing in for the file system's root, programs answered from canned outputs.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -73,9 +75,25 @@ class FakeEnv : public env::Env {
     std::lock_guard lock(mu_);
     fallbacks_.emplace_back(prefix, std::move(out));
   }
+  // Tells a command line by what it runs rather than by its exact wording.
+  using CommandMatcher = std::function<bool(const std::string& commandLine)>;
+  // Any command line that matches and has no answer of its own takes the next of outs (the last
+  // repeats); matchers set earlier go first, and all go before the prefix fallbacks. A run that
+  // matches is recorded in askedFor as `what`.
+  void SetCommandMatching(std::string what, CommandMatcher matches,
+                          std::vector<env::CommandOutput> outs) {
+    std::lock_guard lock(mu_);
+    matchers_.push_back({std::move(what), std::move(matches),
+                         std::deque<env::CommandOutput>(outs.begin(), outs.end())});
+  }
+  void SetCommandMatching(std::string what, CommandMatcher matches, env::CommandOutput out) {
+    SetCommandMatching(std::move(what), std::move(matches),
+                       std::vector<env::CommandOutput>{std::move(out)});
+  }
   void ClearCommands() {
     std::lock_guard lock(mu_);
     commands_.clear();
+    matchers_.clear();
     fallbacks_.clear();
   }
   void SetDirectoryCount(const std::string& dir, int64_t count) {
@@ -87,8 +105,9 @@ class FakeEnv : public env::Env {
     vars_[name] = std::move(value);
   }
 
-  std::vector<std::string> ran;                 // command lines in the order they ran
-  std::vector<std::string> opened;              // paths opened, in order, failed opens too
+  std::vector<std::string> ran;       // command lines in the order they ran
+  std::vector<std::string> askedFor;  // per run: what its matcher is set for, else its line
+  std::vector<std::string> opened;    // paths opened, in order, failed opens too
   std::vector<std::chrono::nanoseconds> slept;  // every wait asked for
   // Every primitive call in order: "run <line>", "open <path>", "sleep <ns>".
   std::vector<std::string> events;
@@ -101,10 +120,18 @@ class FakeEnv : public env::Env {
     std::lock_guard lock(mu_);
     ran.push_back(line);
     events.push_back("run " + line);
+    auto matcher = std::find_if(matchers_.begin(), matchers_.end(),
+                                [&](const commandMatcher& m) { return m.matches(line); });
+    askedFor.push_back(matcher == matchers_.end() ? line : matcher->what);
     auto it = commands_.find(line);
     if (it != commands_.end()) {
       env::CommandOutput out = it->second.front();
       if (it->second.size() > 1) it->second.pop_front();
+      return out;
+    }
+    if (matcher != matchers_.end()) {
+      env::CommandOutput out = matcher->outs.front();
+      if (matcher->outs.size() > 1) matcher->outs.pop_front();
       return out;
     }
     for (const auto& [prefix, out] : fallbacks_) {
@@ -192,6 +219,12 @@ class FakeEnv : public env::Env {
   std::map<std::string, std::deque<Result<std::string>>> files_;
   std::string root_;
   std::map<std::string, std::deque<env::CommandOutput>> commands_;
+  struct commandMatcher {
+    std::string what;
+    CommandMatcher matches;
+    std::deque<env::CommandOutput> outs;
+  };
+  std::vector<commandMatcher> matchers_;
   std::vector<std::pair<std::string, env::CommandOutput>> fallbacks_;
   std::map<std::string, int64_t> counts_;
   std::map<std::string, std::string> vars_;

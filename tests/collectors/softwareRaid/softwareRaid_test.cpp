@@ -7,18 +7,21 @@
 
 #include "collectors/softwareRaid.h"
 #include "support/fakeEnv.h"
+#include "support/rebootCommands.h"
 
 namespace kelvane::collectors::softwareRaid {
 namespace {
 
+using kelvane::testing::AnswerCrashCount;
+using kelvane::testing::AnswerUptimeInWords;
+using kelvane::testing::AnswerUptimeSeconds;
 using kelvane::testing::Failed;
 using kelvane::testing::FakePlatform;
 using kelvane::testing::Fixture;
+using kelvane::testing::kAskedCrashCount;
+using kelvane::testing::kAskedUptimeInWords;
+using kelvane::testing::kAskedUptimeSeconds;
 using kelvane::testing::Printed;
-
-const std::string kUptime = "bash -c uptime -p";
-const std::string kUptimeSeconds = "bash -c cat /proc/uptime | awk '{print $1}'";
-const std::string kCrashCount = "bash -c last -x | grep -i crash | grep `date +%b` | wc -l";
 
 // hh:00 UTC on the day.
 json::Time utc(int y, unsigned m, unsigned d, int hour = 12) {
@@ -52,7 +55,7 @@ class SoftwareRaidState : public ::testing::TestWithParam<MdstatCase> {};
 TEST_P(SoftwareRaidState, MissingOrFailedMemberSetsTheStatus) {
   FakePlatform deps;
   deps.env->SetFile("/proc/mdstat", GetParam().mdstat);
-  deps.env->SetCommand(kUptime, Printed("up 3 days, 4 hours, 12 minutes\n"));
+  AnswerUptimeInWords(*deps.env, Printed("up 3 days, 4 hours, 12 minutes\n"));
   auto res = GetData(deps);
   ASSERT_TRUE(res) << res.error()->Error();
   ASSERT_TRUE(*res);
@@ -85,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SoftwareRaidState, RecordWithoutUptimeWhenUptimeFails) {
   FakePlatform deps;
   deps.env->SetFile("/proc/mdstat", Fixture("mdstat-mirror-bitmap.txt"));
-  deps.env->SetCommand(kUptime, Failed("uptime: invalid option -- 'p'\n"));
+  AnswerUptimeInWords(*deps.env, Failed("uptime: invalid option -- 'p'\n"));
   auto res = GetData(deps);
   ASSERT_TRUE(res && *res);
   EXPECT_EQ((*res)->Uptime, "");
@@ -128,8 +131,8 @@ struct RebootCase {
   env::CommandOutput uptimeSeconds;
   env::CommandOutput crashCount;
   json::Time now;
-  int32_t count;  // 0: no record
-  std::vector<std::string> ran;
+  int32_t count;                   // 0: no record
+  std::vector<std::string> asked;  // what the commands run asked for, in order
 };
 void PrintTo(const RebootCase& c, std::ostream* os) { *os << c.name; }
 
@@ -138,12 +141,12 @@ class RebootCount : public ::testing::TestWithParam<RebootCase> {};
 TEST_P(RebootCount, CrashesOfTheMonthAfterARecentStartOrManyOnTheLastDay) {
   const RebootCase& c = GetParam();
   FakePlatform deps;
-  deps.env->SetCommand(kUptimeSeconds, c.uptimeSeconds);
-  deps.env->SetCommand(kCrashCount, c.crashCount);
-  deps.env->SetCommand(kUptime, Printed("up 1 hour, 2 minutes"));
+  AnswerUptimeSeconds(*deps.env, c.uptimeSeconds);
+  AnswerCrashCount(*deps.env, c.crashCount);
+  AnswerUptimeInWords(*deps.env, Printed("up 1 hour, 2 minutes"));
   auto res = GetRebootData(deps, c.now);
   ASSERT_TRUE(res) << res.error()->Error();
-  EXPECT_EQ(deps.env->ran, c.ran);
+  EXPECT_EQ(deps.env->askedFor, c.asked);
   if (c.count == 0) {
     EXPECT_EQ(*res, nullptr);
     return;
@@ -160,13 +163,14 @@ TEST_P(RebootCount, CrashesOfTheMonthAfterARecentStartOrManyOnTheLastDay) {
 
 const auto kMidMarch = utc(2024, 3, 14);
 const auto kLastOfMarch = utc(2024, 3, 31, 23);
-const std::vector<std::string> kDaily{kUptimeSeconds, kCrashCount};
-const std::vector<std::string> kDailyThenLastDay{kUptimeSeconds, kCrashCount, kCrashCount};
-const std::vector<std::string> kLastDay{kUptimeSeconds, kCrashCount};
-const std::vector<std::string> kNeither{kUptimeSeconds};
-auto withUptime(std::vector<std::string> ran) {
-  ran.push_back(kUptime);
-  return ran;
+const std::vector<std::string> kDaily{kAskedUptimeSeconds, kAskedCrashCount};
+const std::vector<std::string> kDailyThenLastDay{kAskedUptimeSeconds, kAskedCrashCount,
+                                                 kAskedCrashCount};
+const std::vector<std::string> kLastDay{kAskedUptimeSeconds, kAskedCrashCount};
+const std::vector<std::string> kNeither{kAskedUptimeSeconds};
+auto withUptime(std::vector<std::string> asked) {
+  asked.push_back(kAskedUptimeInWords);
+  return asked;
 }
 
 INSTANTIATE_TEST_SUITE_P(
