@@ -11,7 +11,7 @@ layer_of() {
     config/*) echo 6 ;;
     collectors/*) echo 5 ;;
     env/* | procParser/*) echo 4 ;;
-    runtime/* | contextutil/*) echo 3 ;;
+    runtime/*) echo 3 ;;
     model/*) echo 2 ;;
     exception/* | json/* | utils/* | startup/*) echo 1 ;;
     *) echo 0 ;;

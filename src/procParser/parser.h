@@ -23,7 +23,7 @@ enum Mode : int {
 struct Config {
   Mode ParserMode{};
   // Skip lines of length zero instead of listing them as lines without fields.
-  bool IgnoreNewLine{};
+  bool SkipEmptyLines{};
   // Index of the field that keys a line in Data.
   int KeyField{};
   // The field separator of ModeSeparator; the other modes ignore it.

@@ -24,7 +24,7 @@ Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
       }
       return Fail(text.error());
     }
-    if (cfg.IgnoreNewLine && text->empty()) continue;
+    if (cfg.SkipEmptyLines && text->empty()) continue;
     Line line = handler->HandleLine(*text, cfg);
     if (!line.Values.empty() &&
         (cfg.KeyField < 0 || static_cast<size_t>(cfg.KeyField) >= line.Values.size())) {

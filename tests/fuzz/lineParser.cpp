@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         procParser::ModeSeparator};
   procParser::Config cfg;
   cfg.ParserMode = modes[settings % 3];
-  cfg.IgnoreNewLine = settings & 0x04;
+  cfg.SkipEmptyLines = settings & 0x04;
   cfg.KeyField = (settings >> 3) % 4 - 1;
   cfg.Separator = parts[0];
 

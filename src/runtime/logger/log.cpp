@@ -37,13 +37,13 @@ struct caller {
 }  // namespace
 
 void Log::emit(const LogLevel& level, const std::source_location& loc, int depth,
-               std::string_view transaction, const contextutil::Context* ctx,
+               std::string_view transaction, const context::Context* ctx,
                std::string_view message) {
   const caller c = callerOf(loc, std::max(depth, 0) + std::max(callDepth(), 0));
   writeLine(level, c.file(), c.line, transaction, ctx, message);
 }
 
-void Log::emitEvent(const std::source_location& loc, const contextutil::Context& ctx,
+void Log::emitEvent(const std::source_location& loc, const context::Context& ctx,
                     const logger::Event& event) {
   const caller c = callerOf(loc, std::max(callDepth(), 0));
   writeEvent(c.file(), c.line, ctx, event);

@@ -13,7 +13,7 @@
 #include "runtime/util/format.h"
 #include "utils/stream.h"
 
-namespace kelvane::contextutil {
+namespace kelvane::context {
 class Context;
 }
 
@@ -120,32 +120,28 @@ class Log {
   // The context operations name the request through ctx instead of a transaction string: their
   // text lines have an empty transaction field, their JSON lines take the resource from ctx.
   template <class... A>
-  [[gnu::always_inline]] void TraceC(const contextutil::Context& ctx, Format format,
-                                     const A&... args) {
+  [[gnu::always_inline]] void TraceC(const context::Context& ctx, Format format, const A&... args) {
     logf(LogLevel::TRACE, 0, {}, &ctx, format, args...);
   }
   template <class... A>
-  [[gnu::always_inline]] void DebugC(const contextutil::Context& ctx, Format format,
-                                     const A&... args) {
+  [[gnu::always_inline]] void DebugC(const context::Context& ctx, Format format, const A&... args) {
     logf(LogLevel::DEBUG, 0, {}, &ctx, format, args...);
   }
   template <class... A>
-  [[gnu::always_inline]] void InfoC(const contextutil::Context& ctx, Format format,
-                                    const A&... args) {
+  [[gnu::always_inline]] void InfoC(const context::Context& ctx, Format format, const A&... args) {
     logf(LogLevel::INFO, 0, {}, &ctx, format, args...);
   }
   template <class... A>
-  [[gnu::always_inline]] void WarnC(const contextutil::Context& ctx, Format format,
-                                    const A&... args) {
+  [[gnu::always_inline]] void WarnC(const context::Context& ctx, Format format, const A&... args) {
     logf(LogLevel::WARN, 0, {}, &ctx, format, args...);
   }
   template <class... A>
-  [[gnu::always_inline]] void ErrorC(const contextutil::Context& ctx, std::string_view messageID,
+  [[gnu::always_inline]] void ErrorC(const context::Context& ctx, std::string_view messageID,
                                      Format format, const A&... args) {
     logID(LogLevel::ERROR, 0, {}, &ctx, messageID, format, args...);
   }
   template <class... A>
-  [[gnu::always_inline]] void FatalC(const contextutil::Context& ctx, std::string_view messageID,
+  [[gnu::always_inline]] void FatalC(const context::Context& ctx, std::string_view messageID,
                                      Format format, const A&... args) {
     logID(LogLevel::FATAL, 0, {}, &ctx, messageID, format, args...);
   }
@@ -153,7 +149,7 @@ class Log {
   // Writes a caller-built event whatever the configured level. A text line carries the event and
   // the resource of ctx as standard JSON, under the event's own level; a JSON line carries the
   // event stamped with the current time, and passes the record writer's threshold at info.
-  [[gnu::always_inline]] void LogEvent(const contextutil::Context& ctx, const logger::Event& event,
+  [[gnu::always_inline]] void LogEvent(const context::Context& ctx, const logger::Event& event,
                                        std::source_location loc = std::source_location::current()) {
     emitEvent(loc, ctx, event);
   }
@@ -179,9 +175,9 @@ class Log {
   // Writes one accepted line. `file` is the full source path of the named caller, empty when the
   // caller is unknown. ctx is the context of a context operation, null for the others.
   virtual void writeLine(const LogLevel& level, std::string_view file, int line,
-                         std::string_view transaction, const contextutil::Context* ctx,
+                         std::string_view transaction, const context::Context* ctx,
                          std::string_view message) = 0;
-  virtual void writeEvent(std::string_view file, int line, const contextutil::Context& ctx,
+  virtual void writeEvent(std::string_view file, int line, const context::Context& ctx,
                           const logger::Event& event) = 0;
   // Order of the most verbose level written.
   void setThreshold(int order) { threshold_.store(order, std::memory_order_relaxed); }
@@ -192,14 +188,14 @@ class Log {
  private:
   template <class... A>
   [[gnu::always_inline]] void logf(const LogLevel& level, int depth, std::string_view transaction,
-                                   const contextutil::Context* ctx, const Format& format,
+                                   const context::Context* ctx, const Format& format,
                                    const A&... args) {
     if (!IsEnabled(level)) return;
     emit(level, format.loc, depth, transaction, ctx, util::Sprintf(format.text, args...));
   }
   template <class... A>
   [[gnu::always_inline]] void logID(const LogLevel& level, int depth, std::string_view transaction,
-                                    const contextutil::Context* ctx, std::string_view messageID,
+                                    const context::Context* ctx, std::string_view messageID,
                                     const Format& format, const A&... args) {
     if (!IsEnabled(level)) return;
     std::string joined;
@@ -209,9 +205,9 @@ class Log {
   }
   // Name the source of the line and write it. Never inlined: the stack walk counts from here.
   [[gnu::noinline]] void emit(const LogLevel& level, const std::source_location& loc, int depth,
-                              std::string_view transaction, const contextutil::Context* ctx,
+                              std::string_view transaction, const context::Context* ctx,
                               std::string_view message);
-  [[gnu::noinline]] void emitEvent(const std::source_location& loc, const contextutil::Context& ctx,
+  [[gnu::noinline]] void emitEvent(const std::source_location& loc, const context::Context& ctx,
                                    const logger::Event& event);
 
   std::atomic<int> threshold_{40};

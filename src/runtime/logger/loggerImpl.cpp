@@ -130,7 +130,7 @@ void loggerImpl::writeText(const lineState& state, std::string_view file, int li
 }
 
 void loggerImpl::writeLine(const LogLevel& level, std::string_view file, int line,
-                           std::string_view transaction, const contextutil::Context* ctx,
+                           std::string_view transaction, const context::Context* ctx,
                            std::string_view message) {
   const std::shared_ptr<const lineState> state = line_.load();
   if (!state->json) {
@@ -148,7 +148,7 @@ void loggerImpl::writeLine(const LogLevel& level, std::string_view file, int lin
   state->records->Write(JSONLine(file, line, event, host_, state->service, resource));
 }
 
-void loggerImpl::writeEvent(std::string_view file, int line, const contextutil::Context& ctx,
+void loggerImpl::writeEvent(std::string_view file, int line, const context::Context& ctx,
                             const logger::Event& event) {
   const std::shared_ptr<const lineState> state = line_.load();
   if (!state->json) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "contextutil/context.h"
+#include "runtime/context/context.h"
 #include "runtime/logger/config.h"
 #include "runtime/logger/event.h"
 #include "runtime/logger/log.h"
@@ -46,13 +46,13 @@ class loggerImpl final : public Log {
     data_.emplace(std::move(key), std::move(value));
   }
   // attaches the context whose resource the lines of the ordinary operations carry.
-  void SetContext(contextutil::Context ctx) { ctx_ = std::move(ctx); }
+  void SetContext(context::Context ctx) { ctx_ = std::move(ctx); }
 
  protected:
   void writeLine(const LogLevel& level, std::string_view file, int line,
-                 std::string_view transaction, const contextutil::Context* ctx,
+                 std::string_view transaction, const context::Context* ctx,
                  std::string_view message) override;
-  void writeEvent(std::string_view file, int line, const contextutil::Context& ctx,
+  void writeEvent(std::string_view file, int line, const context::Context& ctx,
                   const logger::Event& event) override;
 
  private:
@@ -77,7 +77,7 @@ class loggerImpl final : public Log {
   std::unique_ptr<Config> config_;
   Host host_;
   std::optional<std::pair<std::string, DataValue>> data_;
-  contextutil::Context ctx_;
+  context::Context ctx_;
   Clock clock_;
 };
 

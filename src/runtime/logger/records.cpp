@@ -1,11 +1,11 @@
 #include "runtime/logger/records.h"
 
-#include "contextutil/context.h"
+#include "runtime/context/context.h"
 
 namespace kelvane::logger {
 
-Resource ResourceFor(const contextutil::Context& ctx, std::string_view transaction) {
-  const contextutil::contextData& d = contextutil::GetData(ctx);
+Resource ResourceFor(const context::Context& ctx, std::string_view transaction) {
+  const context::contextData& d = context::GetData(ctx);
   Resource r;
   r.ClientID = d.ClientID;
   r.PartnerID = d.PartnerID;

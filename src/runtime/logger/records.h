@@ -6,7 +6,7 @@
 #include "runtime/logger/event.h"
 #include "runtime/logger/recordField.h"
 
-namespace kelvane::contextutil {
+namespace kelvane::context {
 class Context;
 }
 
@@ -62,7 +62,7 @@ struct Resource {
 
 // The resource of a line: the identifiers ctx carries, its transaction id as the correlation id,
 // or the given transaction when it carries none.
-Resource ResourceFor(const contextutil::Context& ctx, std::string_view transaction);
+Resource ResourceFor(const context::Context& ctx, std::string_view transaction);
 
 struct LogContent {
   logger::Event Event;

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "contextutil/context.h"
+#include "runtime/context/context.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -15,7 +15,7 @@ using testing::fixedClock;
 using testing::hostOf;
 using testing::linesOf;
 
-const contextutil::Context kCtx({.TransactionID = "X", .RequestID = "Y"});
+const context::Context kCtx({.TransactionID = "X", .RequestID = "Y"});
 
 std::string at(int line) { return "logger/contextOperations_test.cpp:" + std::to_string(line); }
 

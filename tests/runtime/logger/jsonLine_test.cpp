@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "contextutil/context.h"
 #include "json/encode.h"
+#include "runtime/context/context.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -144,10 +144,10 @@ TEST(JSONLine, AValueWithoutJSONFormIsWrittenAsItsError) {
 }
 
 TEST(JSONLine, ResourceOfALine) {
-  const contextutil::contextData all{"P", "U", "Co", "S", "E", "A", "C", "X", "Y"};
+  const context::contextData all{"P", "U", "Co", "S", "E", "A", "C", "X", "Y"};
   struct testCase {
     const char* name;
-    contextutil::Context attached;  // by an option
+    context::Context attached;  // by an option
     std::function<void(Log&)> call;
     const char* want;
   };
@@ -156,25 +156,25 @@ TEST(JSONLine, ResourceOfALine) {
       {"ErrorC with transaction and request id",
        {},
        [](Log& l) {
-         l.ErrorC(contextutil::Context({.TransactionID = "X", .RequestID = "Y"}), "id", "m");
+         l.ErrorC(context::Context({.TransactionID = "X", .RequestID = "Y"}), "id", "m");
        },
        R"({"CorrelationId":"X","RequestId":"Y"})"},
       {"context operation without transaction id has no fallback",
        {},
-       [](Log& l) { l.WarnC(contextutil::Context({.UserID = "U", .RequestID = "Y"}), "m"); },
+       [](Log& l) { l.WarnC(context::Context({.UserID = "U", .RequestID = "Y"}), "m"); },
        R"({"UserId":"U","RequestId":"Y"})"},
       {"context without data", {}, [](Log& l) { l.InfoC({}, "m"); }, "{}"},
       {"every identifier",
        {},
-       [&](Log& l) { l.FatalC(contextutil::Context(all), "id", "m"); },
+       [&](Log& l) { l.FatalC(context::Context(all), "id", "m"); },
        R"({"ClientId":"C","PartnerId":"P","CorrelationId":"X","UserId":"U","CompanyId":"Co",)"
        R"("SiteId":"S","AgentId":"A","EndpointId":"E","RequestId":"Y"})"},
-      {"attached context falls back to the transaction", contextutil::Context({.ClientID = "C"}),
+      {"attached context falls back to the transaction", context::Context({.ClientID = "C"}),
        [](Log& l) { l.Info("T", "m"); }, R"({"ClientId":"C","CorrelationId":"T"})"},
-      {"attached context's transaction id wins", contextutil::Context({.TransactionID = "X"}),
+      {"attached context's transaction id wins", context::Context({.TransactionID = "X"}),
        [](Log& l) { l.Info("T", "m"); }, R"({"CorrelationId":"X"})"},
-      {"a context operation ignores the attached context", contextutil::Context({.ClientID = "C"}),
-       [](Log& l) { l.InfoC(contextutil::Context({.SiteID = "S"}), "m"); }, R"({"SiteId":"S"})"},
+      {"a context operation ignores the attached context", context::Context({.ClientID = "C"}),
+       [](Log& l) { l.InfoC(context::Context({.SiteID = "S"}), "m"); }, R"({"SiteId":"S"})"},
   };
   Config c;
   c.Name = "json resource";

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "contextutil/context.h"
+#include "runtime/context/context.h"
 #include "runtime/logger/event.h"
 #include "runtime/logger/testLogger.h"
 
@@ -30,12 +30,12 @@ TEST(LogEvent, TextFormCarriesEventAndResourceAsStandardJSON) {
   Event bare;  // no error, no duration, zero date
   bare.LogLevel = "INFO";
   struct testCase {
-    contextutil::Context ctx;
+    context::Context ctx;
     Event event;
     const char* want;  // the line after the source location
   };
   const testCase cases[] = {
-      {contextutil::Context({.TransactionID = "X", .RequestID = "Y"}), warn,
+      {context::Context({.TransactionID = "X", .RequestID = "Y"}), warn,
        R"(WARN {"Event":{"Date":"2026-03-04T05:06:07.5Z","Source":"collector","Type":"WARN",)"
        R"("Message":"m \u003cb\u003e"},"Resource":{"CorrelationID":"X","RequestID":"Y"}})"},
       {{}, bare, R"(INFO {"Event":{"Date":"0001-01-01T00:00:00Z","Type":"INFO"},"Resource":{}})"},
@@ -70,7 +70,7 @@ TEST(LogEvent, TextFormFallsBackToFieldNamesWhenJSONFails) {
   e.LogLevel = "INFO";
   e.Data = {{"ratio", std::nan("")}};
   e.Audit = std::make_shared<failingAudit>();
-  cap.log->LogEvent(contextutil::Context({.TransactionID = "X"}), e);
+  cap.log->LogEvent(context::Context({.TransactionID = "X"}), e);
   const auto got = linesOf(cap.out->text);
   ASSERT_EQ(got.size(), 1u);
   const std::string message = got[0].substr(got[0].find(": INFO ") + 7);
@@ -94,7 +94,7 @@ TEST(LogEvent, JSONFormStampsTheCallersEvent) {
   e.Duration = 3;
   e.Error.emplace().ID = "E1";
   const int line = __LINE__ + 1;
-  log->LogEvent(contextutil::Context({.RequestID = "Y"}), e);
+  log->LogEvent(context::Context({.RequestID = "Y"}), e);
   // The date is the current time, the level trimmed, and the resource has no transaction
   // to fall back on.
   EXPECT_EQ(cap.out->text, R"({"Caller":")" + at(line) +

@@ -40,11 +40,11 @@ class withData final : public Option {
 
 class withContext final : public Option {
  public:
-  explicit withContext(contextutil::Context ctx) : ctx_(std::move(ctx)) {}
+  explicit withContext(context::Context ctx) : ctx_(std::move(ctx)) {}
   void apply(loggerImpl& l) const override { l.SetContext(ctx_); }
 
  private:
-  contextutil::Context ctx_;
+  context::Context ctx_;
 };
 
 struct captured {
