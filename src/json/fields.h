@@ -10,6 +10,14 @@
 //                    KELVANE_FIELD(PercentUsage, "percentUsage"),
 //                    KELVANE_FIELD(PercentPeakUsage, "percentPeakUsage"))
 //   };
+//
+// Fields several records share are declared once, in a head the records derive from; a record
+// splices the head's fields into its own list where they belong in its JSON:
+//
+//   struct PagingFiles : EndpointIDs {
+//     ...
+//     KELVANE_FIELDS(PagingFiles, KELVANE_FIELDS_OF(EndpointIDs), KELVANE_FIELD(Name, "name"), ...)
+//   };
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +48,27 @@ template <class C, class M>
 constexpr Field<C, M> field(std::string_view name, std::string_view key, M C::*ptr,
                             unsigned flags = None) {
   return Field<C, M>{name, key, ptr, flags};
+}
+
+// A field list from single fields and whole lists, flattened in order.
+template <class F>
+constexpr auto asFieldList(const F& f) {
+  return std::make_tuple(f);
+}
+template <class... Fs>
+constexpr auto asFieldList(const std::tuple<Fs...>& fs) {
+  return fs;
+}
+template <class... Parts>
+constexpr auto fieldList(const Parts&... parts) {
+  return std::tuple_cat(asFieldList(parts)...);
+}
+
+// The fields of Head, a base of the record R, to splice into R's list.
+template <class Head, class R>
+constexpr auto fieldsOf() {
+  static_assert(std::is_base_of_v<Head, R>, "a record splices only the fields of its bases");
+  return Head::fields();
 }
 
 // A record: a type with a static fields() giving its field list.
@@ -85,7 +114,8 @@ using Map = std::optional<std::map<std::string, V>>;
 #define KELVANE_FIELD(Name, key) ::kelvane::json::field(#Name, key, &Self::Name)
 #define KELVANE_FIELD_OMITEMPTY(Name, key) \
   ::kelvane::json::field(#Name, key, &Self::Name, ::kelvane::json::OmitEmpty)
+#define KELVANE_FIELDS_OF(Head) ::kelvane::json::fieldsOf<Head, Self>()
 #define KELVANE_FIELDS(Type, ...)                                  \
   using Self = struct Type;                                        \
   static constexpr std::string_view recordName() { return #Type; } \
-  static constexpr auto fields() { return std::make_tuple(__VA_ARGS__); }
+  static constexpr auto fields() { return ::kelvane::json::fieldList(__VA_ARGS__); }

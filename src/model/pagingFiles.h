@@ -3,6 +3,7 @@
 
 #include "json/fields.h"
 #include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
@@ -19,19 +20,13 @@ struct PagingFile {
   KELVANE_FIELDS(PagingFile, KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Metric, "metric"))
 };
 
-struct PagingFiles {
-  std::string EndpointID;
-  std::string PartnerID;
-  std::string ClientID;
-  std::string SiteID;
+struct PagingFiles : EndpointIDs {
   std::string Name;
   json::Time CreateTimeUTC;
   std::string CreatedBy;
   PagingMetric Metric;
   json::List<PagingFile> PagingFiles;
-  KELVANE_FIELDS(PagingFiles, KELVANE_FIELD(EndpointID, "endpointID"),
-                 KELVANE_FIELD(PartnerID, "partnerID"), KELVANE_FIELD(ClientID, "clientID"),
-                 KELVANE_FIELD(SiteID, "siteID"), KELVANE_FIELD(Name, "name"),
+  KELVANE_FIELDS(PagingFiles, KELVANE_FIELDS_OF(EndpointIDs), KELVANE_FIELD(Name, "name"),
                  KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
                  KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Metric, "metric"),
                  KELVANE_FIELD(PagingFiles, "pagingFiles"))

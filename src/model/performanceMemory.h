@@ -1,22 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "json/fields.h"
-#include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
-struct PerformanceMemory {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  int32_t Index{};
-  std::string Name;
-  std::string Type;
-  std::string EndpointID;
-  std::string PartnerID;
-  std::string ClientID;
-  std::string SiteID;
+struct PerformanceMemory : RecordHead {
   int64_t PhysicalTotalBytes{};
   int64_t PhysicalInUseBytes{};
   int64_t PhysicalAvailableBytes{};
@@ -34,11 +24,7 @@ struct PerformanceMemory {
   int64_t MemoryBuffersInBytes{};
   int64_t MemoryCachedInBytes{};
   int64_t MemorySharedInBytes{};
-  KELVANE_FIELDS(PerformanceMemory, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Index, "index"),
-                 KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Type, "type"),
-                 KELVANE_FIELD(EndpointID, "endpointID"), KELVANE_FIELD(PartnerID, "partnerID"),
-                 KELVANE_FIELD(ClientID, "clientID"), KELVANE_FIELD(SiteID, "siteID"),
+  KELVANE_FIELDS(PerformanceMemory, KELVANE_FIELDS_OF(RecordHead),
                  KELVANE_FIELD(PhysicalTotalBytes, "physicalTotalBytes"),
                  KELVANE_FIELD(PhysicalInUseBytes, "physicalInUseBytes"),
                  KELVANE_FIELD(PhysicalAvailableBytes, "physicalAvailableBytes"),

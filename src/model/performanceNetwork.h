@@ -1,18 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
 #include "json/fields.h"
-#include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
-struct PerformanceNetworkInterface {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  int32_t Index{};
-  std::string Name;
-  std::string Type;
+struct PerformanceNetworkInterface : ItemHead {
   int64_t ReceivedBytes{};
   int64_t TransmittedBytes{};
   int64_t TXQueueLength{};
@@ -20,9 +14,7 @@ struct PerformanceNetworkInterface {
   int64_t ReceivedBytesPerSec{};
   int64_t TransmittedBytesPerSec{};
   int64_t TotalBytesPerSec{};
-  KELVANE_FIELDS(PerformanceNetworkInterface, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Index, "index"),
-                 KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Type, "type"),
+  KELVANE_FIELDS(PerformanceNetworkInterface, KELVANE_FIELDS_OF(ItemHead),
                  KELVANE_FIELD(ReceivedBytes, "receivedBytes"),
                  KELVANE_FIELD(TransmittedBytes, "transmittedBytes"),
                  KELVANE_FIELD(TXQueueLength, "txQueueLength"),
@@ -32,22 +24,9 @@ struct PerformanceNetworkInterface {
                  KELVANE_FIELD(TotalBytesPerSec, "totalBytesPerSec"))
 };
 
-struct PerformanceNetwork {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  int32_t Index{};
-  std::string Name;
-  std::string Type;
-  std::string EndpointID;
-  std::string PartnerID;
-  std::string ClientID;
-  std::string SiteID;
+struct PerformanceNetwork : RecordHead {
   json::List<PerformanceNetworkInterface> Interface;
-  KELVANE_FIELDS(PerformanceNetwork, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Index, "index"),
-                 KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Type, "type"),
-                 KELVANE_FIELD(EndpointID, "endpointID"), KELVANE_FIELD(PartnerID, "partnerID"),
-                 KELVANE_FIELD(ClientID, "clientID"), KELVANE_FIELD(SiteID, "siteID"),
+  KELVANE_FIELDS(PerformanceNetwork, KELVANE_FIELDS_OF(RecordHead),
                  KELVANE_FIELD(Interface, "interface"))
 };
 

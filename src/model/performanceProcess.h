@@ -4,6 +4,7 @@
 
 #include "json/fields.h"
 #include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
@@ -43,21 +44,10 @@ struct PerformanceProcess {
                  KELVANE_FIELD(ModulePath, "modulePath"))
 };
 
-struct PerformanceProcesses {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  std::string Name;
-  std::string Type;
-  std::string EndpointID;
-  std::string PartnerID;
-  std::string ClientID;
-  std::string SiteID;
+struct PerformanceProcesses : ListHead {
   json::List<PerformanceProcess> Processes;
-  KELVANE_FIELDS(PerformanceProcesses, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Name, "name"),
-                 KELVANE_FIELD(Type, "type"), KELVANE_FIELD(EndpointID, "endpointID"),
-                 KELVANE_FIELD(PartnerID, "partnerID"), KELVANE_FIELD(ClientID, "clientID"),
-                 KELVANE_FIELD(SiteID, "siteID"), KELVANE_FIELD(Processes, "processes"))
+  KELVANE_FIELDS(PerformanceProcesses, KELVANE_FIELDS_OF(ListHead),
+                 KELVANE_FIELD(Processes, "processes"))
 };
 
 }  // namespace kelvane::model

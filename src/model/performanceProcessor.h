@@ -4,6 +4,7 @@
 
 #include "json/fields.h"
 #include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
@@ -61,23 +62,10 @@ struct PerformanceProcessor {
                  KELVANE_FIELD(Type, "type"))
 };
 
-struct PerformanceProcessors {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  int32_t Index{};
-  std::string Name;
-  std::string Type;
-  std::string EndpointID;
-  std::string PartnerID;
-  std::string ClientID;
-  std::string SiteID;
+struct PerformanceProcessors : RecordHead {
   PerformanceProcessorMetric Metric;
   json::List<PerformanceProcessor> CPUs;
-  KELVANE_FIELDS(PerformanceProcessors, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Index, "index"),
-                 KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Type, "type"),
-                 KELVANE_FIELD(EndpointID, "endpointID"), KELVANE_FIELD(PartnerID, "partnerID"),
-                 KELVANE_FIELD(ClientID, "clientID"), KELVANE_FIELD(SiteID, "siteID"),
+  KELVANE_FIELDS(PerformanceProcessors, KELVANE_FIELDS_OF(RecordHead),
                  KELVANE_FIELD(Metric, "metric"), KELVANE_FIELD(CPUs, "cpus"))
 };
 

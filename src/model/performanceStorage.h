@@ -3,7 +3,7 @@
 #include <string>
 
 #include "json/fields.h"
-#include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
@@ -36,54 +36,29 @@ struct PerformanceStorageMetric {
                  KELVANE_FIELD(DiskTimeTotal, "diskTimeTotal"))
 };
 
-struct PerformanceStoragePartition {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  int32_t Index{};
-  std::string Name;
-  std::string Type;
+struct PerformanceStoragePartition : ItemHead {
   std::string FileSystem;
   bool Mounted{};
   std::string MountPoint;
   uint32_t DriveType{};
   PerformanceStorageMetric Metric;
-  KELVANE_FIELDS(PerformanceStoragePartition, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Index, "index"),
-                 KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Type, "type"),
+  KELVANE_FIELDS(PerformanceStoragePartition, KELVANE_FIELDS_OF(ItemHead),
                  KELVANE_FIELD(FileSystem, "fileSystem"), KELVANE_FIELD(Mounted, "mounted"),
                  KELVANE_FIELD(MountPoint, "mountPoint"), KELVANE_FIELD(DriveType, "driveType"),
                  KELVANE_FIELD(Metric, "metric"))
 };
 
-struct PerformanceStorage {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  int32_t Index{};
-  std::string Name;
-  std::string Type;
+struct PerformanceStorage : ItemHead {
   PerformanceStorageMetric Metric;
   json::List<PerformanceStoragePartition> Partitions;
-  KELVANE_FIELDS(PerformanceStorage, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Index, "index"),
-                 KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Type, "type"),
-                 KELVANE_FIELD(Metric, "metric"), KELVANE_FIELD(Partitions, "partitions"))
+  KELVANE_FIELDS(PerformanceStorage, KELVANE_FIELDS_OF(ItemHead), KELVANE_FIELD(Metric, "metric"),
+                 KELVANE_FIELD(Partitions, "partitions"))
 };
 
-struct PerformanceStorages {
-  json::Time CreateTimeUTC;
-  std::string CreatedBy;
-  std::string Name;
-  std::string Type;
-  std::string EndpointID;
-  std::string PartnerID;
-  std::string ClientID;
-  std::string SiteID;
+struct PerformanceStorages : ListHead {
   json::List<PerformanceStorage> Storages;
-  KELVANE_FIELDS(PerformanceStorages, KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(Name, "name"),
-                 KELVANE_FIELD(Type, "type"), KELVANE_FIELD(EndpointID, "endpointID"),
-                 KELVANE_FIELD(PartnerID, "partnerID"), KELVANE_FIELD(ClientID, "clientID"),
-                 KELVANE_FIELD(SiteID, "siteID"), KELVANE_FIELD(Storages, "storages"))
+  KELVANE_FIELDS(PerformanceStorages, KELVANE_FIELDS_OF(ListHead),
+                 KELVANE_FIELD(Storages, "storages"))
 };
 
 }  // namespace kelvane::model

@@ -1,5 +1,5 @@
 #pragma once
-// Splitting rules, one handler per parser mode.
+// Splitting rules, one per parser mode.
 #include <memory>
 #include <string_view>
 
@@ -7,40 +7,15 @@
 
 namespace kelvane::procParser {
 
-class modeHandler {
- public:
-  virtual ~modeHandler();
-  virtual Line HandleLine(std::string_view text, const Config& cfg) const = 0;
-};
+// Whether the mode is one of the three the parser knows.
+bool KnownMode(Mode mode);
 
-// Every ":" splits, also one inside a value: "8:0" becomes two fields.
-class ModeKeyValueHandler final : public modeHandler {
- public:
-  Line HandleLine(std::string_view text, const Config& cfg) const override;
-};
-
-// Runs of spaces separate fields; a tab does not.
-class ModeTabularHandler final : public modeHandler {
- public:
-  Line HandleLine(std::string_view text, const Config& cfg) const override;
-};
-
-// Splits at Config::Separator; an empty separator keeps the trimmed line as one field.
-class ModeSeparatorHandler final : public modeHandler {
- public:
-  Line HandleLine(std::string_view text, const Config& cfg) const override;
-};
-
-class modeHandlerFactory {
- public:
-  virtual ~modeHandlerFactory();
-  // The handler of the mode, or null for a mode without one.
-  virtual std::shared_ptr<const modeHandler> GetModeHandler(Mode mode) const = 0;
-};
-
-class modeHandlerFactoryImpl final : public modeHandlerFactory {
- public:
-  std::shared_ptr<const modeHandler> GetModeHandler(Mode mode) const override;
-};
+// The line's fields by cfg's mode (which must be known):
+// - ModeKeyValue: every ":" splits, also one inside a value ("8:0" becomes two fields), then
+//   runs of spaces;
+// - ModeTabular: runs of spaces separate fields, a tab does not;
+// - ModeSeparator: Config::Separator splits; an empty separator keeps the trimmed line as one
+//   field.
+Line SplitLine(std::string_view text, const Config& cfg);
 
 }  // namespace kelvane::procParser

@@ -27,7 +27,6 @@ Error EndOfFile() {
 bool IsEndOfFile(const Error& err) { return dynamic_cast<const endOfFileError*>(err.get()); }
 
 procReader::~procReader() = default;
-procReaderFactory::~procReaderFactory() = default;
 
 Result<std::string_view> procReader::ReadLineView() {
   auto line = ReadLine();
@@ -103,11 +102,6 @@ bool procReaderScanner::fill() {
 Error procReaderScanner::Close() {
   if (auto* closer = dynamic_cast<utils::ReadCloser*>(&stream_)) return closer->Close();
   return nullptr;
-}
-
-std::unique_ptr<procReader> procReaderFactoryImpl::GetReader(const Config&,
-                                                             utils::Reader& stream) const {
-  return std::make_unique<procReaderScanner>(stream);
 }
 
 }  // namespace kelvane::procParser

@@ -55,15 +55,4 @@ class procReaderScanner final : public procReader {
   bool stopped_ = false;
 };
 
-class procReaderFactory {
- public:
-  virtual ~procReaderFactory();
-  virtual std::unique_ptr<procReader> GetReader(const Config& cfg, utils::Reader& stream) const = 0;
-};
-
-class procReaderFactoryImpl final : public procReaderFactory {
- public:
-  std::unique_ptr<procReader> GetReader(const Config& cfg, utils::Reader& stream) const override;
-};
-
 }  // namespace kelvane::procParser

@@ -1,5 +1,6 @@
 #include "procParser/simpleParser.h"
 
+#include "procParser/modeHandler.h"
 #include "runtime/util/format.h"
 
 namespace kelvane::procParser {
@@ -7,15 +8,18 @@ namespace kelvane::procParser {
 Parser::~Parser() = default;
 
 Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
-  auto handler = deps_.GetModeHandler(cfg.ParserMode);
-  if (!handler) {
+  procReaderScanner reader(stream);
+  return ParseLines(cfg, reader);
+}
+
+Result<Data> ParseLines(const Config& cfg, procReader& reader) {
+  if (!KnownMode(cfg.ParserMode)) {
     return Fail(
         errors::New(util::Sprintf("unknown parser mode %d", static_cast<int>(cfg.ParserMode))));
   }
-  auto reader = deps_.GetReader(cfg, stream);
   Data data;
   for (;;) {
-    auto text = reader->ReadLineView();
+    auto text = reader.ReadLineView();
     if (!text) {
       // A null error can only come from a faulty reader; it ends the lines like the end does.
       if (!text.error() || IsEndOfFile(text.error())) {
@@ -25,7 +29,7 @@ Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
       return Fail(text.error());
     }
     if (cfg.SkipEmptyLines && text->empty()) continue;
-    Line line = handler->HandleLine(*text, cfg);
+    Line line = SplitLine(*text, cfg);
     if (!line.Values.empty() &&
         (cfg.KeyField < 0 || static_cast<size_t>(cfg.KeyField) >= line.Values.size())) {
       return Fail(errors::New("index out of range"));
@@ -34,9 +38,6 @@ Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
   }
 }
 
-std::shared_ptr<Parser> NewParser() {
-  return std::make_shared<simpleParser>(ParserDependencies{
-      std::make_shared<modeHandlerFactoryImpl>(), std::make_shared<procReaderFactoryImpl>()});
-}
+std::shared_ptr<Parser> NewParser() { return std::make_shared<simpleParser>(); }
 
 }  // namespace kelvane::procParser

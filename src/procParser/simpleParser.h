@@ -1,17 +1,17 @@
 #pragma once
 #include "procParser/parser.h"
-#include "procParser/parserDependencies.h"
+#include "procParser/procReader.h"
 
 namespace kelvane::procParser {
 
 // Keeps nothing between calls: one instance may serve any number of parses, also at once.
 class simpleParser final : public Parser {
  public:
-  explicit simpleParser(ParserDependencies deps) : deps_(std::move(deps)) {}
   Result<Data> Parse(const Config& cfg, utils::Reader& stream) override;
-
- private:
-  ParserDependencies deps_;
 };
+
+// The lines the reader gives, split by cfg's mode: what Parse does once the stream has its
+// reader. A reader error other than the end is returned instead of the lines.
+Result<Data> ParseLines(const Config& cfg, procReader& reader);
 
 }  // namespace kelvane::procParser

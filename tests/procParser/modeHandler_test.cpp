@@ -20,10 +20,9 @@ class ModeHandlers : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(ModeHandlers, SplitLineByMode) {
   const auto& c = GetParam();
-  auto handler = modeHandlerFactoryImpl().GetModeHandler(c.mode);
-  ASSERT_NE(handler, nullptr);
+  ASSERT_TRUE(KnownMode(c.mode));
   Config cfg{c.mode, false, 0, c.separator};
-  EXPECT_EQ(handler->HandleLine(c.text, cfg).Values, c.want);
+  EXPECT_EQ(SplitLine(c.text, cfg).Values, c.want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,15 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"SeparatorEmptyKeepsLineWhole", ModeSeparator, "", "  a b:c  ", {"a b:c"}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ModeHandlerFactory, MapsTheThreeModesAndNothingElse) {
-  modeHandlerFactoryImpl f;
-  EXPECT_NE(dynamic_cast<const ModeKeyValueHandler*>(f.GetModeHandler(ModeKeyValue).get()),
-            nullptr);
-  EXPECT_NE(dynamic_cast<const ModeTabularHandler*>(f.GetModeHandler(ModeTabular).get()), nullptr);
-  EXPECT_NE(dynamic_cast<const ModeSeparatorHandler*>(f.GetModeHandler(ModeSeparator).get()),
-            nullptr);
+TEST(KnownMode, TheThreeModesAndNothingElse) {
+  for (Mode known : {ModeKeyValue, ModeTabular, ModeSeparator}) EXPECT_TRUE(KnownMode(known));
   for (int other : {0, 1, 11, 15, 40, -10}) {
-    EXPECT_EQ(f.GetModeHandler(static_cast<Mode>(other)), nullptr) << other;
+    EXPECT_FALSE(KnownMode(static_cast<Mode>(other))) << other;
   }
 }
 

@@ -234,17 +234,6 @@ class stoppingReader final : public procReader {
   int n_ = 0;
 };
 
-class stoppingReaderFactory final : public procReaderFactory {
- public:
-  explicit stoppingReaderFactory(Error stop) : stop_(std::move(stop)) {}
-  std::unique_ptr<procReader> GetReader(const Config&, utils::Reader&) const override {
-    return std::make_unique<stoppingReader>(stop_);
-  }
-
- private:
-  Error stop_;
-};
-
 struct stopCase {
   const char* name;
   Error stop;
@@ -260,10 +249,8 @@ TEST(Parse, ReadErrorsOtherThanTheEndAreReturnedInsteadOfData) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    simpleParser p(ParserDependencies{std::make_shared<modeHandlerFactoryImpl>(),
-                                      std::make_shared<stoppingReaderFactory>(c.stop)});
-    utils::StringReader unused("");
-    auto d = p.Parse(Config{ModeTabular, false, 0, ""}, unused);
+    stoppingReader reader(c.stop);
+    auto d = ParseLines(Config{ModeTabular, false, 0, ""}, reader);
     if (c.ends) {
       ASSERT_TRUE(d);
       EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"line", "0"}, {"line", "1"}}));

@@ -133,12 +133,5 @@ TEST(ReaderClose, ClosesACloseableStreamOnly) {
   EXPECT_EQ(bareReader.Close(), nullptr);
 }
 
-TEST(ReaderFactory, WrapsTheStreamInAScanner) {
-  chunkedStream stream("a\r\nb", 1);
-  auto reader = procReaderFactoryImpl().GetReader(Config{}, stream);
-  ASSERT_NE(dynamic_cast<procReaderScanner*>(reader.get()), nullptr);
-  EXPECT_EQ(readAll(*reader), (Lines{"a", "b"}));
-}
-
 }  // namespace
 }  // namespace kelvane::procParser

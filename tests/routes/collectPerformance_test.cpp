@@ -10,10 +10,12 @@
 
 #include "exception/fault.h"
 #include "runtime/logger/testLogger.h"
+#include "support/sameRecord.h"
 
 namespace kelvane::routes {
 namespace {
 
+using kelvane::testing::SameRecord;
 using ::testing::HasSubstr;
 
 // Gatherings log from their own threads.
@@ -117,22 +119,19 @@ TEST(CollectPerformance, AllPartsArrive) {
   };
   auto c = collectBeforeTheLimit(sources, "tx-1", *cap.log);
 
-  EXPECT_EQ(c.Name, "performanceCollection");
-  EXPECT_EQ(c.Type, "performanceCollection");
-  EXPECT_EQ(c.CreatedBy, "/kavrin/agent/plugin/performance");
   EXPECT_FALSE(c.CreateTimeUTC.IsZero());
-  ASSERT_TRUE(c.Processors && c.Memory && c.Storages && c.Network);
-  ASSERT_EQ(c.Processors->size(), 1u);
-  EXPECT_EQ(c.Processors->front().Name, "cpu");
-  ASSERT_EQ(c.Memory->size(), 1u);
-  EXPECT_EQ(c.Memory->front().Name, "memory");
-  ASSERT_EQ(c.Storages->size(), 1u);
-  EXPECT_EQ(c.Storages->front().Name, "storage");
-  ASSERT_EQ(c.Network->size(), 1u);
-  EXPECT_EQ(c.Network->front().Name, "network");
-  EXPECT_EQ(c.PagingFile.Name, "paging");
-  EXPECT_EQ(c.System.Name, "system");
-  EXPECT_FALSE(c.Processes) << "processes are never gathered here: null";
+  model::PerformanceCollection want;
+  want.CreateTimeUTC = c.CreateTimeUTC;
+  want.CreatedBy = "/kavrin/agent/plugin/performance";
+  want.Name = want.Type = "performanceCollection";
+  want.Processors = std::vector{named<model::PerformanceProcessors>("cpu")};
+  want.Memory = std::vector{named<model::PerformanceMemory>("memory")};
+  want.Storages = std::vector{named<model::PerformanceStorages>("storage")};
+  want.Network = std::vector{named<model::PerformanceNetwork>("network")};
+  want.PagingFile = named<model::PagingFiles>("paging");
+  want.System = named<model::PerformanceSystem>("system");
+  // Processes are never gathered here: null.
+  EXPECT_TRUE(SameRecord(c, want));
   EXPECT_EQ(seen, std::vector<std::string>{"tx-1"});
   EXPECT_EQ(messages(cap), std::vector<std::string>{});
 }

@@ -4,12 +4,14 @@
 
 #include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
+#include "support/sameRecord.h"
 #include "utils/stream.h"
 
 namespace kelvane::collectors {
 namespace {
 
 using kelvane::testing::Fixture;
+using kelvane::testing::SameRecord;
 
 procParser::Data parse(const std::string& text, int keyField = 0) {
   utils::StringReader in(text);
@@ -58,40 +60,35 @@ TEST(ProcessRecord, OneEntryPerPsLineInPsOrder) {
 
   auto r = translateProcessCommandToModel(t, processLines(ps, *cap.log), handles, bytes);
 
-  EXPECT_EQ(r.Name, "processes");
-  EXPECT_EQ(r.Type, "performanceProcesses");
-  EXPECT_EQ(r.CreatedBy, "/agent/plugin/performance");
-  EXPECT_EQ(r.CreateTimeUTC, t);
-  ASSERT_TRUE(r.Processes);
-  struct want {
-    int32_t pid;
-    const char* name;
-    double cpu;
-    int64_t threads, handles, privateBytes;
+  model::PerformanceProcesses want;
+  want.CreateTimeUTC = t;
+  want.CreatedBy = "/agent/plugin/performance";
+  want.Name = "processes";
+  want.Type = "performanceProcesses";
+  want.Processes.emplace();
+  const auto process = [&](int32_t pid, const char* name, double cpu, int64_t threads,
+                           int64_t handles, int64_t privateBytes) {
+    model::PerformanceProcess& p = want.Processes->emplace_back();
+    p.CreateTimeUTC = t;
+    p.CreatedBy = "/agent/plugin/performance";
+    p.Index = static_cast<int32_t>(want.Processes->size() - 1);
+    p.Name = name;
+    p.ProcessID = pid;
+    p.Type = "performanceProcess";
+    p.PercentCPUUsage = cpu;
+    p.HandleCount = handles;
+    p.ThreadCount = threads;
+    p.PrivateBytes = privateBytes;
   };
-  const want expected[] = {
-      {8464, "cc1plus", 98.2, 1, 12, 16384},  {8480, "ps", 20.0, 1, 0, 0},
-      {1207, "python3", 2.5, 4, 7, 0},        {2, "kthreadd", 0, 1, 0, 0},
-      {25, "kworker/0:1-events", 0, 1, 0, 0}, {911, "sshd", 0, 1, 0, 0},
-      {912, "-bash", 0, 1, 0, 4096},          {913, "[]", 0, 1, 0, 0},
-  };
-  ASSERT_EQ(r.Processes->size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    const auto& p = (*r.Processes)[i];
-    SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(p.Index, static_cast<int32_t>(i));
-    EXPECT_EQ(p.ProcessID, expected[i].pid);
-    EXPECT_EQ(p.Name, expected[i].name);
-    EXPECT_EQ(p.PercentCPUUsage, expected[i].cpu);
-    EXPECT_EQ(p.ThreadCount, expected[i].threads);
-    EXPECT_EQ(p.HandleCount, expected[i].handles);
-    EXPECT_EQ(p.PrivateBytes, expected[i].privateBytes);
-    EXPECT_EQ(p.Type, "performanceProcess");
-    EXPECT_EQ(p.CreatedBy, "/agent/plugin/performance");
-    EXPECT_EQ(p.CreateTimeUTC, t);
-    EXPECT_EQ(p.UserName, "");
-    EXPECT_EQ(p.WorkingSetBytes, 0);
-  }
+  process(8464, "cc1plus", 98.2, 1, 12, 16384);
+  process(8480, "ps", 20.0, 1, 0, 0);
+  process(1207, "python3", 2.5, 4, 7, 0);
+  process(2, "kthreadd", 0, 1, 0, 0);
+  process(25, "kworker/0:1-events", 0, 1, 0, 0);
+  process(911, "sshd", 0, 1, 0, 0);
+  process(912, "-bash", 0, 1, 0, 4096);
+  process(913, "[]", 0, 1, 0, 0);
+  EXPECT_TRUE(SameRecord(r, want));
   EXPECT_EQ(cap.out->text, "");
 }
 

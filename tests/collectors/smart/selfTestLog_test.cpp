@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "collectors/smart/smartTestKit.h"
+#include "support/sameRecord.h"
 
 namespace kelvane::collectors::smart {
 namespace {
@@ -12,6 +13,7 @@ using smarttest::parsed;
 using ::testing::ElementsAre;
 using testing::Fixture;
 using ::testing::IsEmpty;
+using testing::SameRecord;
 
 TEST(ParseSMARTTestValues, WordsIntoColumns) {
   struct rowCase {
@@ -61,12 +63,7 @@ TEST(NewestTestResult, FirstEntryAfterTheHeader) {
   };
   for (const auto& c : cases) {
     auto result = newestTestResult(parsed(selfTestLogConfig(), Fixture(c.fixture)));
-    EXPECT_EQ(result.Number, c.result.Number) << c.fixture;
-    EXPECT_EQ(result.Description, c.result.Description) << c.fixture;
-    EXPECT_EQ(result.Status, c.result.Status) << c.fixture;
-    EXPECT_EQ(result.Remaining, c.result.Remaining) << c.fixture;
-    EXPECT_EQ(result.LifeTime, c.result.LifeTime) << c.fixture;
-    EXPECT_EQ(result.LbaOfFirstError, c.result.LbaOfFirstError) << c.fixture;
+    EXPECT_TRUE(SameRecord(result, c.result)) << c.fixture;
     EXPECT_EQ(testEnded(result), c.ended) << c.fixture;
   }
 }

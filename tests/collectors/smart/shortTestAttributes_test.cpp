@@ -4,12 +4,14 @@
 
 #include "collectors/smart/smartTestKit.h"
 #include "collectors/smart/smartValues.h"
+#include "support/sameRecord.h"
 
 namespace kelvane::collectors::smart {
 namespace {
 
 using smarttest::parsed;
 using testing::Fixture;
+using testing::SameRecord;
 
 procParser::Data table(const std::string& text) { return parsed(attributeTableConfig(), text); }
 
@@ -17,28 +19,17 @@ TEST(ShortTestAttributes, EveryRowAfterTheHeaderFromItsOwnColumns) {
   auto rows = parseSMARTValuesAfterShortTest(table(Fixture("smartctl-A-sata.txt")));
   ASSERT_TRUE(rows.has_value());
   ASSERT_EQ(rows->size(), 15u);
-  EXPECT_EQ(rows->front().ID, 1);
-  EXPECT_EQ(rows->front().Name, "Raw_Read_Error_Rate");
-  EXPECT_EQ(rows->front().RawValue, "162091192");
-  // Two rows of one name keep their own values.
-  EXPECT_EQ(rows->at(7).ID, 170);
-  EXPECT_EQ(rows->at(7).Name, "Unknown_Attribute");
-  EXPECT_EQ(rows->at(7).Threshold, 10);
-  EXPECT_EQ(rows->at(8).ID, 171);
-  EXPECT_EQ(rows->at(8).Name, "Unknown_Attribute");
-  EXPECT_EQ(rows->at(8).RawValue, "2");
-  const auto& temperature = rows->at(10);
-  EXPECT_EQ(temperature.ID, 194);
-  EXPECT_EQ(temperature.Name, "Temperature_Celsius");
-  EXPECT_EQ(temperature.Flag, "0x0022");
-  EXPECT_EQ(temperature.Value, 36);
-  EXPECT_EQ(temperature.Worst, 45);
-  EXPECT_EQ(temperature.Threshold, 0);
-  EXPECT_EQ(temperature.Stype, "Old_age");
-  EXPECT_EQ(temperature.Updated, "Always");
-  EXPECT_EQ(temperature.WhenFailed, "-");
-  EXPECT_EQ(temperature.RawValue, "36");
-  EXPECT_EQ(rows->back().Name, "UDMA_CRC_Error_Count");
+  const std::pair<size_t, model::SMARTShortTestAttributeValues> expected[] = {
+      {0, {1, "Raw_Read_Error_Rate", "0x000f", 117, 99, 6, "Pre-fail", "Always", "-", "162091192"}},
+      // Two rows of one name keep their own values.
+      {7, {170, "Unknown_Attribute", "0x0032", 100, 100, 10, "Old_age", "Always", "-", "0"}},
+      {8, {171, "Unknown_Attribute", "0x0032", 100, 100, 0, "Old_age", "Always", "-", "2"}},
+      {10, {194, "Temperature_Celsius", "0x0022", 36, 45, 0, "Old_age", "Always", "-", "36"}},
+      {14,
+       {199, "UDMA_CRC_Error_Count", "0x003e", 200, 200, 0, "Old_age", "Always", "FAILING_NOW",
+        "3"}},
+  };
+  for (const auto& [at, row] : expected) EXPECT_TRUE(SameRecord(rows->at(at), row)) << at;
 }
 
 TEST(ShortTestAttributes, TablesWithoutRows) {

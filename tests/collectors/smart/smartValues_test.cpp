@@ -3,41 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "collectors/smart/smartTestKit.h"
+#include "support/sameRecord.h"
 
 namespace kelvane::collectors::smart {
 namespace {
 
 using smarttest::parsed;
 using testing::Fixture;
+using testing::SameRecord;
 
 procParser::Data table(const std::string& text) { return parsed(attributeTableConfig(), text); }
-
-struct row {
-  int32_t id;
-  const char* flag;
-  int32_t value, worst, threshold;
-  const char* type;
-  const char* updated;
-  const char* whenFailed;
-  const char* raw;
-};
-
-void expectRow(const model::SMARTValues& v, const row& r, const std::string& what) {
-  EXPECT_EQ(v.ID, r.id) << what;
-  EXPECT_EQ(v.Flag, r.flag) << what;
-  EXPECT_EQ(v.Value, r.value) << what;
-  EXPECT_EQ(v.Worst, r.worst) << what;
-  EXPECT_EQ(v.Threshold, r.threshold) << what;
-  EXPECT_EQ(v.Stype, r.type) << what;
-  EXPECT_EQ(v.Updated, r.updated) << what;
-  EXPECT_EQ(v.WhenFailed, r.whenFailed) << what;
-  EXPECT_EQ(v.RawValue, r.raw) << what;
-}
 
 TEST(SmartValues, TheTenAttributesOfASataTable) {
   model::SMARTRaidDeviceData device;
   setSMARTValues(device, table(Fixture("smartctl-A-sata.txt")));
-  const std::pair<model::SMARTValues*, row> cases[] = {
+  const std::pair<model::SMARTValues*, model::SMARTValues> cases[] = {
       {&device.RawReadErrorRate, {1, "0x000f", 117, 99, 6, "Pre-fail", "Always", "-", "162091192"}},
       {&device.ReallocatedSectorCt, {5, "0x0033", 100, 100, 10, "Pre-fail", "Always", "-", "8"}},
       {&device.SeekErrorRate, {7, "0x000f", 78, 60, 30, "Pre-fail", "Always", "-", "61440512"}},
@@ -54,15 +34,15 @@ TEST(SmartValues, TheTenAttributesOfASataTable) {
        {199, "0x003e", 200, 200, 0, "Old_age", "Always", "FAILING_NOW", "3"}},
   };
   for (const auto& [values, expected] : cases)
-    expectRow(*values, expected, std::to_string(expected.id));
+    EXPECT_TRUE(SameRecord(*values, expected)) << expected.ID;
 }
 
 TEST(SmartValues, TablesWithoutTheAttributes) {
   for (const char* fixture : {"smartctl-A-sas.txt", "smartctl-A-nvme.txt"}) {
     model::SMARTRaidDeviceData device;
     setSMARTValues(device, table(Fixture(fixture)));
-    expectRow(device.TemperatureCelsius, {0, "", 0, 0, 0, "", "", "", ""}, fixture);
-    expectRow(device.RawReadErrorRate, {0, "", 0, 0, 0, "", "", "", ""}, fixture);
+    EXPECT_TRUE(SameRecord(device.TemperatureCelsius, {})) << fixture;
+    EXPECT_TRUE(SameRecord(device.RawReadErrorRate, {})) << fixture;
   }
 }
 
@@ -70,7 +50,7 @@ TEST(SmartValues, RowsByNameAndWidth) {
   struct rowCase {
     const char* name;
     const char* text;
-    row expected;
+    model::SMARTValues expected;
   };
   const rowCase cases[] = {
       {"short row is absent",
@@ -92,7 +72,8 @@ TEST(SmartValues, RowsByNameAndWidth) {
        {194, "0x0022", 36, -45, 0, "Old_age", "Always", "-", "36"}},
   };
   for (const auto& c : cases) {
-    expectRow(parseSMARTValues(table(c.text), "Temperature_Celsius"), c.expected, c.name);
+    EXPECT_TRUE(SameRecord(parseSMARTValues(table(c.text), "Temperature_Celsius"), c.expected))
+        << c.name;
   }
 }
 

@@ -6,11 +6,13 @@
 #include <set>
 
 #include "collectors/storage/storageTestKit.h"
+#include "support/sameRecord.h"
 
 namespace kelvane::collectors {
 namespace {
 
 using namespace storagetest;
+using kelvane::testing::SameRecord;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -34,51 +36,30 @@ TEST(GetMetric, CountersByColumnAndZeroWhereTheLineFallsShort) {
   struct metricCase {
     const char* name;
     std::vector<std::string> fields;
-    int64_t reads, readMs, writes, writeMs;
-    double ioMs;
+    model::PerformanceStorageMetric want;  // every other figure zero
   };
   const metricCase cases[] = {
       {"full kernel line",
        {"8",     "0", "sda",   "20577", "6412", "2142396", "10230", "10250", "8765", "901234",
         "20450", "0", "15680", "30680", "0",    "0",       "0",     "0",     "1024", "310"},
-       20577,
-       10230,
-       10250,
-       20450,
-       15680},
-      {"only reads completed", {"8", "0", "sda", "7"}, 7, 0, 0, 0, 0},
+       {.WriteCompleted = 10250,
+        .WriteTimeMs = 20450,
+        .ReadCompleted = 20577,
+        .ReadTimeMs = 10230,
+        .DiskTimeTotal = 15680}},
+      {"only reads completed", {"8", "0", "sda", "7"}, {.ReadCompleted = 7}},
       {"stops before the io time",
        {"8", "0", "sda", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
-       1,
-       4,
-       5,
-       8,
-       0},
+       {.WriteCompleted = 5, .WriteTimeMs = 8, .ReadCompleted = 1, .ReadTimeMs = 4}},
       {"unreadable counters",
        {"8", "0", "sda", "x", "0", "0", "-", "5", "0", "0", "6", "0", "12.5"},
-       0,
-       0,
-       5,
-       6,
-       12.5},
+       {.WriteCompleted = 5, .WriteTimeMs = 6, .DiskTimeTotal = 12.5}},
       {"counter beyond 64 bits",
        {"8", "0", "sda", "18446744073709551616", "0", "0", "3"},
-       0,
-       3,
-       0,
-       0,
-       0},
+       {.ReadTimeMs = 3}},
   };
   for (const auto& c : cases) {
-    auto m = dalStorageUtility::getMetric(c.fields);
-    EXPECT_EQ(m.ReadCompleted, c.reads) << c.name;
-    EXPECT_EQ(m.ReadTimeMs, c.readMs) << c.name;
-    EXPECT_EQ(m.WriteCompleted, c.writes) << c.name;
-    EXPECT_EQ(m.WriteTimeMs, c.writeMs) << c.name;
-    EXPECT_EQ(m.DiskTimeTotal, c.ioMs) << c.name;
-    EXPECT_EQ(m.IdleTime, 0) << c.name;
-    EXPECT_EQ(m.AvgDiskSecPerRead, 0u) << c.name;
-    EXPECT_EQ(m.TotalSpaceBytes, 0) << c.name;
+    EXPECT_TRUE(SameRecord(dalStorageUtility::getMetric(c.fields), c.want)) << c.name;
   }
 }
 

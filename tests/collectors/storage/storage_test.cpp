@@ -7,11 +7,13 @@
 
 #include "collectors/storage/storageTestKit.h"
 #include "json/serializerJSON.h"
+#include "support/sameRecord.h"
 
 namespace kelvane::collectors {
 namespace {
 
 using namespace storagetest;
+using kelvane::testing::SameRecord;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -84,18 +86,14 @@ TEST_F(StorageCollector, DisksAreListedByNameWithTheirMountedPartitionsInFileOrd
 TEST_F(StorageCollector, DiskCarriesItsCountersAndLsblkSizeWhenDfAnswersForTheDeviceNode) {
   auto a = collect();
   ASSERT_TRUE(a) << a.error()->Error();
-  const auto& m = storageNamed(*a, "sda").Metric;
-  EXPECT_EQ(m.ReadCompleted, 20577);
-  EXPECT_EQ(m.ReadTimeMs, 10230);
-  EXPECT_EQ(m.WriteCompleted, 10250);
-  EXPECT_EQ(m.WriteTimeMs, 20450);
-  EXPECT_EQ(m.DiskTimeTotal, 15680);
-  EXPECT_EQ(m.TotalSpaceBytes, 500107862016);
-  EXPECT_EQ(m.UsedSpaceBytes, 0);
-  EXPECT_EQ(m.FreeSpaceBytes, 0);
+  EXPECT_TRUE(SameRecord(storageNamed(*a, "sda").Metric, {.WriteCompleted = 10250,
+                                                          .WriteTimeMs = 20450,
+                                                          .ReadCompleted = 20577,
+                                                          .ReadTimeMs = 10230,
+                                                          .TotalSpaceBytes = 500107862016,
+                                                          .DiskTimeTotal = 15680}));
   // A disk known only through its partitions has no figures of its own.
-  EXPECT_EQ(storageNamed(*a, "dm-").Metric.TotalSpaceBytes, 0);
-  EXPECT_EQ(storageNamed(*a, "dm-").Metric.ReadCompleted, 0);
+  EXPECT_TRUE(SameRecord(storageNamed(*a, "dm-").Metric, {}));
 }
 
 TEST_F(StorageCollector, PartitionSpaceComesFromDfFreeOrTheMountPointLine) {
@@ -110,12 +108,14 @@ TEST_F(StorageCollector, PartitionSpaceComesFromDfFreeOrTheMountPointLine) {
   EXPECT_EQ(boot.FileSystem, "ext4");
   EXPECT_EQ(boot.Type, "performanceStoragePartition");
   EXPECT_EQ(boot.DriveType, 0u);
-  EXPECT_EQ(boot.Metric.UsedSpaceBytes, 1024000);
-  EXPECT_EQ(boot.Metric.FreeSpaceBytes, 3072000);
-  EXPECT_EQ(boot.Metric.TotalSpaceBytes, 4096000);
-  EXPECT_EQ(boot.Metric.ReadCompleted, 300);
-  EXPECT_EQ(boot.Metric.WriteTimeMs, 40);
-  EXPECT_EQ(boot.Metric.DiskTimeTotal, 190);
+  EXPECT_TRUE(SameRecord(boot.Metric, {.WriteCompleted = 25,
+                                       .WriteTimeMs = 40,
+                                       .ReadCompleted = 300,
+                                       .ReadTimeMs = 150,
+                                       .FreeSpaceBytes = 3072000,
+                                       .UsedSpaceBytes = 1024000,
+                                       .TotalSpaceBytes = 4096000,
+                                       .DiskTimeTotal = 190}));
 
   const auto& swap = sda[1];
   EXPECT_TRUE(swap.Mounted);
