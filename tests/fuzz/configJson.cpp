@@ -11,8 +11,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
   std::string_view text = fuzz::Text(data, size);
-  json::deserializerJSONImpl reader;
-
   nlohmann::json plain;
   json::detail::domSax sax(plain);
   if (json::detail::ParsePlain(text, sax)) {
@@ -23,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   config::PerfPluginConfig cfg;
-  if (!reader.ReadString(&cfg, text)) {
+  if (!json::ReadString(&cfg, text)) {
     // An unset level has no written form; wherever it is consulted it counts as INFO.
     if (!cfg.LogLevel.IsSet()) cfg.LogLevel = model::LogLevel::INFO;
     fuzz::CheckRoundTrip(cfg);
   }
 
-  collectors::ConfigMap content;
-  Error err = reader.ReadString(&content, text);
+  config::ConfigMap content;
+  Error err = json::ReadString(&content, text);
   if (!err) fuzz::CheckRoundTrip(content);
   return 0;
 }

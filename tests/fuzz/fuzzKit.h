@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collectors/platform.h"
 #include "env/env.h"
 #include "exception/error.h"
 #include "json/decode.h"
