@@ -16,6 +16,7 @@
 # runs depends on the processor, not on this project's code. The margins leave room for small
 # drift, so that a function or two added to a route does not call for a new profile.
 set -euo pipefail
+export LC_ALL=C  # sort and comm must agree on one order
 root="$(cd "$(dirname "$0")/.." && pwd)"
 check=0
 if [ "${1:-}" = --check ]; then
