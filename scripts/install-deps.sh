@@ -14,6 +14,8 @@ packages=(
   clang-19 libclang-rt-19-dev llvm-19
   # the Debian package and its checks, the manual page, the answers' schemas, the plots
   lintian groff-base man-db python3-jsonschema gnuplot-nox
+  # the function order's profiles and their check (scripts/function-order.sh)
+  valgrind
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -47,7 +47,7 @@ class pieceCollector {
  public:
   void operator()(std::string_view piece) {
     if (count_ < inlineCount) {
-      inline_[count_] = {piece.data(), piece.size()};
+      inline_[count_] = piece;
     } else {
       more_.push_back(piece);
     }
@@ -56,21 +56,14 @@ class pieceCollector {
   std::vector<std::string> strings() const {
     std::vector<std::string> out;
     out.reserve(count_);
-    for (size_t i = 0; i < count_ && i < inlineCount; ++i) {
-      out.emplace_back(inline_[i].data, inline_[i].size);
-    }
+    for (size_t i = 0; i < count_ && i < inlineCount; ++i) out.emplace_back(inline_[i]);
     for (auto piece : more_) out.emplace_back(piece);
     return out;
   }
 
  private:
   static constexpr size_t inlineCount = 32;
-  // A trivial type, so that the slots are left unset until used (a line is split per call).
-  struct view {
-    const char* data;
-    size_t size;
-  };
-  std::array<view, inlineCount> inline_;
+  std::array<std::string_view, inlineCount> inline_;
   std::vector<std::string_view> more_;
   size_t count_ = 0;
 };

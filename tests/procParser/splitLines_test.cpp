@@ -50,6 +50,20 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TruncatedSpaceSequenceStays", "x\xe2\x80", " ", {"x\xe2\x80"}}),
     [](const auto& info) { return info.param.name; });
 
+// The collector holds the first pieces of a line in place and the rest in a list of its own:
+// lines of every length around that bound keep all their fields, in order.
+TEST(SplitLines, LongLinesKeepEveryFieldInOrder) {
+  for (int count : {31, 32, 33, 40, 100}) {
+    std::string text;
+    Fields want;
+    for (int i = 0; i < count; ++i) {
+      want.push_back("f" + std::to_string(i));
+      text += "  " + want.back();
+    }
+    EXPECT_EQ(splitLines(text, " "), want) << count;
+  }
+}
+
 TEST(TrimSpace, KeepsInnerSpaceAndReturnsAViewIntoTheText) {
   std::string text = " \u3000a \u00a0 b\t\r\n";
   std::string_view got = TrimSpace(text);

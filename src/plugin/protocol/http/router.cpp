@@ -15,10 +15,8 @@ struct token {
 bool tokenize(std::string_view t, std::vector<token>& out) {
   size_t i = 0;
   while (i < t.size()) {
-    // A plain loop: find_first_of calls memchr on the set for every byte.
-    size_t open = i;
-    while (open < t.size() && t[open] != '{' && t[open] != '}') ++open;
-    if (open == t.size()) {
+    size_t open = t.find_first_of("{}", i);
+    if (open == std::string_view::npos) {
       out.push_back({false, std::string(t.substr(i)), {}});
       break;
     }
