@@ -47,7 +47,7 @@ class pieceCollector {
  public:
   void operator()(std::string_view piece) {
     if (count_ < inlineCount) {
-      inline_[count_] = piece;
+      inline_[count_] = {piece.data(), piece.size()};
     } else {
       more_.push_back(piece);
     }
@@ -56,14 +56,21 @@ class pieceCollector {
   std::vector<std::string> strings() const {
     std::vector<std::string> out;
     out.reserve(count_);
-    for (size_t i = 0; i < count_ && i < inlineCount; ++i) out.emplace_back(inline_[i]);
+    for (size_t i = 0; i < count_ && i < inlineCount; ++i) {
+      out.emplace_back(inline_[i].data, inline_[i].size);
+    }
     for (auto piece : more_) out.emplace_back(piece);
     return out;
   }
 
  private:
   static constexpr size_t inlineCount = 32;
-  std::array<std::string_view, inlineCount> inline_;
+  // A trivial type, so that the slots are left unset until used (a line is split per call).
+  struct view {
+    const char* data;
+    size_t size;
+  };
+  std::array<view, inlineCount> inline_;
   std::vector<std::string_view> more_;
   size_t count_ = 0;
 };
