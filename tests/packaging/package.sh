@@ -85,5 +85,5 @@ jq -e '.name == "memory" and .physicalTotalBytes > 0' <<<"${answer#*$'\r\n\r\n'}
   fail "memory body: $answer"
 answer="$(ask /performance/processor/abc)"
 [[ "$answer" == "HTTP/1.1 500 Internal Server Error"$'\r\n'* ]] || fail "error answer: $answer"
-[[ "$answer" == *$'\n\tsrc/msgl/'*.cpp:[0-9]* ]] || fail "the error's stack has no source lines: $answer"
+[[ "$answer" == *$'\n\tsrc/routes/'*.cpp:[0-9]* ]] || fail "the error's stack has no source lines: $answer"
 exit $status
