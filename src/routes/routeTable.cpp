@@ -3,7 +3,6 @@
 #include "routes/handlerFrame.h"
 #include "routes/hardwareHealth.h"
 #include "routes/route.h"
-#include "runtime/util/format.h"
 
 namespace kelvane::routes {
 
