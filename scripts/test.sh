@@ -17,16 +17,28 @@ if [ "$(grep -c '^HTTP/' <<<"$sample")" != 1 ] || [[ "$sample" != "HTTP/1.1 200 
   printf 'test: scripts/sample.sh printed more or less than one answer:\n%s\n' "$sample" >&2
   exit 1
 fi
-ctest --test-dir build --output-on-failure -j2 </dev/null
+# A failing stage must not hide the stages after it: each runs, and the script fails at the end
+# naming every stage that failed.
+failed=()
+ctest --test-dir build --output-on-failure -j2 </dev/null || failed+=("ctest (build)")
 
 if [ "${KELVANE_SANITIZE:-}" = 1 ] || [ "${CI:-}" = true ]; then
-  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANE_STATIC=OFF -DKELVANE_WERROR=ON \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1" 1>&2
-  cmake --build build-sanitize 1>&2
-  # The package and the reproducible build are those of the plain build.
-  ctest --test-dir build-sanitize --output-on-failure -j2 -LE packaging </dev/null
+  if cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANE_STATIC=OFF -DKELVANE_WERROR=ON \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1" 1>&2 &&
+    cmake --build build-sanitize 1>&2; then
+    # The package and the reproducible build are those of the plain build.
+    ctest --test-dir build-sanitize --output-on-failure -j2 -LE packaging </dev/null ||
+      failed+=("ctest (build-sanitize)")
+  else
+    failed+=("sanitized build")
+  fi
 fi
 
 if [ -n "${KELVANE_FUZZ_SECONDS:-}" ] || [ "${CI:-}" = true ]; then
-  bash scripts/fuzz.sh "${KELVANE_FUZZ_SECONDS:-30}"
+  bash scripts/fuzz.sh "${KELVANE_FUZZ_SECONDS:-30}" || failed+=("fuzz")
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'test: failed: %s\n' "${failed[@]}" >&2
+  exit 1
 fi

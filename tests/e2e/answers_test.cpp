@@ -34,7 +34,7 @@ std::string publishedSection(const std::string& route) {
 class Answers : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Answers, FitTheirSchemaAndThePublishedPage) {
-  if (auto why = privateNamespacesUnavailable(true)) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES(true);
   TempDir dir;
   for (auto& sample : routeSamples(dir)) {
     if (sample.route != GetParam()) continue;

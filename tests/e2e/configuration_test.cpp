@@ -169,7 +169,7 @@ TEST(ConfigurationRoute, ConcurrentMergesAllLand) {
 // The disk fills up under the merge (a 16 KiB file system of its own, in a private mount
 // namespace): the old file stays as it was, nothing else is left, and the answer is an error.
 TEST(ConfigurationRoute, AFullDiskLeavesTheOldFile) {
-  if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES();
   TempDir dir;
   dir.write("cfg.json", kCurrent);
   std::filesystem::create_directory(dir.file("disk"));

@@ -104,7 +104,7 @@ TEST(SensorsRoute, NoChipIsAnEmptyAnswerUnderTheSmartRaidKey) {
 const char* const kUptimeP = "up 3 days, 4 hours, 12 minutes\n";
 
 TEST(SoftwareRaidRoute, AnswersTheWholeMdstatWithAFailedMember) {
-  if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES();
   TempDir dir;
   dir.write("cfg.json", kConfig);
   RunResult r = runPlugin(getRequest("/performance/softwareraid", "m-1"),
@@ -132,7 +132,7 @@ TEST(SoftwareRaidRoute, AnswersTheWholeMdstatWithAFailedMember) {
 }
 
 TEST(SoftwareRaidRoute, NothingToReportIsAnEmptyAnswerUnderTheSmartRaidKey) {
-  if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES();
   TempDir dir;
   dir.write("cfg.json", kConfig);
   RunResult r = runPlugin(getRequest("/performance/softwareraid", "m-2"),
@@ -156,7 +156,7 @@ void PrintTo(const RebootCase& c, std::ostream* os) { *os << c.name; }
 class RebootRoute : public ::testing::TestWithParam<RebootCase> {};
 
 TEST_P(RebootRoute, CountsThisMonthsCrashesAfterARecentStart) {
-  if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES();
   const RebootCase& c = GetParam();
   TempDir dir;
   dir.write("cfg.json", kConfig);

@@ -24,7 +24,7 @@ const char* const kMeminfo =
     "HugePages_Total:       0\n";
 
 TEST(MemoryRoute, AnswersTheFixtureInBytes) {
-  if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES();
   TempDir dir;
   dir.write("cfg.json", "{}");
   dir.write("meminfo", kMeminfo);

@@ -20,8 +20,9 @@ namespace {
 // Runs inside the new mount namespace, before the plug-in replaces it (same process, so the
 // plug-in's /proc/self is the one this script saw). `place PATH FILE` lays FILE over PATH.
 //
-// A bind mount needs an existing PATH, and some existing paths drop it at once (the per-process
-// /proc/<pid>/net/... behind /proc/net). Then the directory above is "shadowed": its tree is
+// A bind mount needs an existing PATH, and some existing paths drop it at once or refuse it (the
+// per-process /proc/<pid>/net/... behind /proc/net: older kernels drop it, newer ones answer
+// ENOENT). Either way the directory above is "shadowed": its tree is
 // bound aside into a staging directory, a tmpfs takes its place and gets one link per former
 // entry, leading into the staging copy, so that what the link reaches stays live (/proc/self,
 // /proc/<pid>/...). A link that left the directory (sysfs: ../../devices/...) keeps its target.
@@ -76,8 +77,7 @@ shadow() {
 place() {
   local path=$1 file=$2
   [[ -e $file ]] || fail "no file $file to lay over $path"
-  if [[ -e $path ]]; then
-    mount --bind "$file" "$path"
+  if [[ -e $path ]] && mount --bind "$file" "$path" 2>/dev/null; then
     if [[ $path -ef $file ]]; then return 0; fi
   fi
   shadow "${path%/*}"

@@ -111,7 +111,7 @@ void PrintTo(const counterSource& c, std::ostream* os) { *os << c.name; }
 class NetworkCounters : public Network, public ::testing::WithParamInterface<counterSource> {};
 
 TEST_P(NetworkCounters, ListEveryInterfaceInFileOrder) {
-  if (auto why = privateNamespacesUnavailable(true)) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES(true);
   dir.write("lo-tx_queue_len", "7\n");
   dir.write("eth0-tx_queue_len", "4321\n");
   RunOptions options{.tools = fallbackTools(),

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -219,13 +222,38 @@ std::optional<std::string> privateNamespacesUnavailable(bool network) {
     return std::nullopt;
   };
   static const std::optional<std::string> mountOnly = check(false);
-  if (!network || mountOnly) return mountOnly;
-  static const std::optional<std::string> withNetwork = check(true);
-  return withNetwork;
+  std::optional<std::string> why = mountOnly;
+  if (network && !mountOnly) {
+    static const std::optional<std::string> withNetwork = check(true);
+    why = withNetwork;
+  }
+  return why;
+}
+
+void removeLeftDirectories(const std::filesystem::path& root) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
+    std::string name = entry.path().filename();
+    if (!name.starts_with("kelvane-e2e-")) continue;
+    const char* pid = name.c_str() + std::strlen("kelvane-e2e-");
+    char* end = nullptr;
+    long owner = std::strtol(pid, &end, 10);
+    if (end == pid || *end != '-' || owner <= 0) continue;
+    if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+    std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
+bool skipsMustFail() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string_view(ci) == "true";
 }
 
 TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kelvane-e2e-XXXXXX").string();
+  const auto root = std::filesystem::temp_directory_path();
+  static std::once_flag cleaned;
+  std::call_once(cleaned, removeLeftDirectories, root);
+  std::string tmpl = (root / ("kelvane-e2e-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
   path_ = tmpl;
 }

@@ -4,6 +4,7 @@
 // depends on nothing of this machine.
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -89,6 +90,19 @@ std::vector<int> survivorsCarrying(const std::string& entry);
 // Why runs with files, readings or a private network cannot be made here (not root, unshare
 // missing or refused), or nothing when they can.
 std::optional<std::string> privateNamespacesUnavailable(bool network = false);
+// Under CI=true: CI runs as root where namespaces can be made, so a lost run is a failure there.
+bool skipsMustFail();
+// Ends the test when runs in private namespaces cannot be made: a skip, or under CI a failure.
+#define KELVANE_NEED_PRIVATE_NAMESPACES(...)                                                  \
+  if (auto why_ = ::kelvane::e2e::privateNamespacesUnavailable(__VA_ARGS__)) {                \
+    if (::kelvane::e2e::skipsMustFail()) FAIL() << "end-to-end run lost under CI: " << *why_; \
+    GTEST_SKIP() << *why_;                                                                    \
+  }
+
+// A test that ctest ends at its time limit never runs its destructors: a TempDir is named for
+// its process, and the first one a later test process makes removes, under root, those whose
+// process is gone (a suite running beside this one keeps its own).
+void removeLeftDirectories(const std::filesystem::path& root);
 
 // A fresh empty directory, removed by the destructor.
 class TempDir {

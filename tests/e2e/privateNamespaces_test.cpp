@@ -3,6 +3,8 @@
 // stands in for the plug-in so that it can report what it sees.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +34,7 @@ std::string mountTable() {
 class PrivateMounts : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    KELVANE_NEED_PRIVATE_NAMESPACES();
     dir.write("diskstats", "   8       0 sda 1 2 3 4 5 6 7 8 9 10 11\n");
     dir.write("net-dev", "h1\nh2\n  kv0: 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n");
     dir.write("mdstat", "Personalities : [raid1]\n");
@@ -106,7 +108,7 @@ TEST_F(PrivateMounts, ReadingsNobodyTakesDoNotHoldTheRunUp) {
 }
 
 TEST_F(PrivateMounts, PrivateNetworkHasOnlyLoopback) {
-  if (auto why = privateNamespacesUnavailable(true)) GTEST_SKIP() << *why;
+  KELVANE_NEED_PRIVATE_NAMESPACES(true);
   RunResult r =
       runShell("tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' '", {.privateNetwork = true});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -129,6 +131,25 @@ TEST(FakeTools, AnUnexpectedArgumentListFailsLoudly) {
   RunResult r = runShell("ps -ef", {.tools = {{"ps", {.byArgs = {{"-A", {"1\n"}}}}}}});
   EXPECT_EQ(r.status, 97);
   EXPECT_EQ(r.err, "fake ps: no answer for: -ef\n");
+}
+
+// A run ended at ctest's time limit leaves its directories; the next run removes them, and never
+// those of a run still going.
+TEST(LeftDirectories, GoWithTheirProcessOnly) {
+  TempDir root;
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string mine = "kelvane-e2e-" + std::to_string(getpid()) + "-live";
+  const std::string left = "kelvane-e2e-" + std::to_string(gone) + "-left";
+  for (const auto& name : {mine, left, std::string("kelvane-e2e-other"), std::string("other")})
+    std::filesystem::create_directories(root.file(name + "/inner"));
+  removeLeftDirectories(root.path());
+  EXPECT_TRUE(std::filesystem::exists(root.file(mine + "/inner")));
+  EXPECT_FALSE(std::filesystem::exists(root.file(left)));
+  EXPECT_TRUE(std::filesystem::exists(root.file("kelvane-e2e-other")));
+  EXPECT_TRUE(std::filesystem::exists(root.file("other")));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class ProcessorRoutes : public ::testing::Test {
 class SampledProcessorRoutes : public ProcessorRoutes {
  protected:
   void SetUp() override {
-    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    KELVANE_NEED_PRIVATE_NAMESPACES();
     ProcessorRoutes::SetUp();
   }
 };

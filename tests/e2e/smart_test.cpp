@@ -24,7 +24,7 @@ ToolAnswer exited(int status) { return {"", "", status}; }
 class SmartRoutes : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    KELVANE_NEED_PRIVATE_NAMESPACES();
     dir.write("cfg.json", R"({"logLevel":"debug",
       "pluginPath": {"smartRaid": "/performance/smart",
                      "smartRaidShortTest": "/performance/smart/shorttest"},

@@ -66,7 +66,7 @@ const Machine kMachines[] = {
 class StorageRoute : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    KELVANE_NEED_PRIVATE_NAMESPACES();
     dir.write("cfg.json", R"({"logLevel":"debug"})");
   }
   RunResult run(const Machine& m, FakeTool lsblk) {

@@ -71,7 +71,7 @@ TEST_P(DamagedProcFile, GetsOneWellFormedAnswer) {
   const ProcFile& f = GetParam();
   bool hostProc = f.path == "net/dev";
   if (!hostProc) {
-    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    KELVANE_NEED_PRIVATE_NAMESPACES();
   }
   std::string captured = readFixture(f.fixture);
   for (const Damage& d : kDamages) {
@@ -165,7 +165,7 @@ class FailingTool : public ::testing::TestWithParam<ToolUse> {};
 TEST_P(FailingTool, GetsOneWellFormedAnswer) {
   const ToolUse& t = GetParam();
   if (!t.files.empty()) {
-    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    KELVANE_NEED_PRIVATE_NAMESPACES();
   }
   const std::pair<std::string, ToolAnswer> failures[] = {
       {"non-zero exit", {"", "", 2}},
@@ -214,7 +214,7 @@ std::string answerShape(const std::string& out) {
   return shape;
 }
 
-// A tool that gets stuck costs the run its deadline (2 s here) and nothing more: the route
+// A tool that gets stuck costs the run its deadline (1 s here) and nothing more: the route
 // answers as it answers a tool that fails, or, where the tool itself finished, as it answers a
 // working one; no process the tool started outlives the run.
 struct Stuck {
@@ -236,10 +236,10 @@ class ToolTrouble : public ::testing::TestWithParam<ToolUse> {
  protected:
   void SetUp() override {
     if (!GetParam().files.empty()) {
-      if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+      KELVANE_NEED_PRIVATE_NAMESPACES();
     }
     dir.write("cfg.json",
-              kConfig.substr(0, kConfig.size() - 1) + R"(, "commandTimeoutSeconds": 2})");
+              kConfig.substr(0, kConfig.size() - 1) + R"(, "commandTimeoutSeconds": 1})");
     std::filesystem::create_directories(dir.file("proc"));
     std::filesystem::create_directories(dir.file("replaced"));
     dir.writeFakeTool("working", workingTools().at(GetParam().tool));
@@ -360,7 +360,7 @@ class NotARegularFile : public ::testing::TestWithParam<std::tuple<PlantSite, Pl
 TEST_P(NotARegularFile, IsAnsweredAsAMissingFile) {
   const auto& [site, planted] = GetParam();
   if (!site.hostProc) {
-    if (auto why = privateNamespacesUnavailable()) GTEST_SKIP() << *why;
+    KELVANE_NEED_PRIVATE_NAMESPACES();
     if (std::filesystem::exists(kDriveList)) GTEST_SKIP() << "this machine has a drive list";
   }
   TempDir dir;

@@ -1,11 +1,14 @@
 // smaps_rollup against smaps on this machine's own processes: the collector takes the first
 // because it costs the kernel a fraction of the second, and only for the same sums.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "collectors/process/privateMemory.h"
 #include "env/env.h"
@@ -27,10 +30,18 @@ std::optional<int64_t> privateSum(env::Env& env, const std::string& path) {
 TEST(PrivateBytesOnThisMachine, RollupGivesTheSumOverEveryMapping) {
   auto env = env::SystemEnv();
   if (!privateSum(*env, "/proc/self/smaps_rollup")) GTEST_SKIP() << "no smaps_rollup here";
+  // A few processes are enough to catch a wrong sum, and every process of a busy machine (a
+  // sanitized suite beside this one) takes the kernel seconds: this one and the first others.
+  constexpr int kEnough = 12;
   int compared = 0;
+  std::vector<std::string> pids{std::to_string(getpid())};
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string pid = entry.path().filename();
-    if (!std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+    if (std::isdigit(static_cast<unsigned char>(pid[0])) && pid != pids.front())
+      pids.push_back(pid);
+  }
+  for (const std::string& pid : pids) {
+    if (compared == kEnough) break;
     std::string dir = "/proc/" + pid;
     // A process's memory may change while it is read: a pair counts only when the sum over
     // mappings was the same before and after the rollup was read. A busy process gets a few
