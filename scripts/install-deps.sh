@@ -16,6 +16,8 @@ packages=(
   lintian groff-base man-db python3-jsonschema gnuplot-nox
   # the function order's profiles and their check (scripts/function-order.sh)
   valgrind
+  # the system calls a configuration merge makes (tests/e2e/configurationBounds_test.cpp)
+  strace
 )
 missing=()
 for p in "${packages[@]}"; do

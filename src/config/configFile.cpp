@@ -53,6 +53,18 @@ void removeStaleTemporaries(const std::filesystem::path& target) {
   }
 }
 
+// The rename lives in the directory: until the directory reaches the disk, a power loss can
+// bring back the old file after the merge was acknowledged.
+Error syncDirectoryOf(const std::string& file) {
+  const std::string dir = std::filesystem::path(file).parent_path().string();
+  const std::string name = dir.empty() ? "." : dir;
+  int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errors::OSError("open", name, errno);
+  Error failure = ::fsync(fd) == 0 ? nullptr : errors::OSError("sync", name, errno);
+  ::close(fd);
+  return failure;
+}
+
 }  // namespace
 
 Result<config::PerfPluginConfig> ConfigFile::GetPerfPluginConf() {
@@ -63,7 +75,9 @@ Result<config::PerfPluginConfig> ConfigFile::GetPerfPluginConf() {
 
 Result<ConfigMap> ConfigFile::GetPerfPluginConfMap() {
   ConfigMap content;
-  if (Error err = json::ReadFile(&content, path())) return Fail(err);
+  // A merge writes it indented: a compact file whose indented form is past the bound could
+  // only be refused after it has cost many times its size in memory.
+  if (Error err = json::ReadFile(&content, path(), json::kMaxFileBytes)) return Fail(err);
   return content;
 }
 
@@ -86,7 +100,8 @@ Error ConfigFile::SetPerfPluginMap(const ConfigMap& content) {
     old.st_mode = 0666 & ~mask;
   }
 
-  auto bytes = json::WriteByteStream(content);
+  // Never more than a run reads: a merge acknowledged is a file the next run loads.
+  auto bytes = json::WriteByteStream(content, json::kMaxFileBytes);
   if (!bytes) return bytes.error();
 
   removeStaleTemporaries(target);
@@ -108,8 +123,11 @@ Error ConfigFile::SetPerfPluginMap(const ConfigMap& content) {
   if (!failure && ::rename(temp.c_str(), target.c_str()) != 0) {
     failure = createError("rename", target, errno);
   }
-  if (failure) ::unlink(temp.c_str());
-  return failure;
+  if (failure) {
+    ::unlink(temp.c_str());
+    return failure;
+  }
+  return syncDirectoryOf(target);
 }
 
 // The lock lies beside the file loaded at start-up, so that every path to one file shares it.
@@ -117,7 +135,10 @@ Error ConfigFile::SetPerfPluginMap(const ConfigMap& content) {
 // elsewhere since would have the merge change a file nobody configured.
 Result<utils::FileLock> ConfigFile::LockPerfPluginConf() {
   std::string loaded = names_.GetConfigTarget();
-  utils::FileLock lock;  // none beside a missing file: the read that follows fails anyway
+  utils::FileLock lock;
+  // None beside a missing file, and no lock file made for it: the read that follows fails
+  // with what is missing.
+  if (startup::ResolvedPath(path()).empty()) return lock;
   if (!loaded.empty()) {
     auto taken = utils::FileLock::Exclusive(loaded + ".lock", kMergeWait);
     if (!taken) return taken;
@@ -129,9 +150,8 @@ Result<utils::FileLock> ConfigFile::LockPerfPluginConf() {
     lock = std::move(*taken);
   }
   std::string now = startup::ResolvedPath(path());
-  if (now != loaded) {
-    return Fail(errors::New("configuration file " + path() + " leads to " +
-                            (now.empty() ? "nothing" : now) +
+  if (!now.empty() && now != loaded) {
+    return Fail(errors::New("configuration file " + path() + " leads to " + now +
                             " now, not the file loaded at start-up"));
   }
   return lock;

@@ -6,6 +6,7 @@
 #include "exception/osError.h"
 #include "json/decode.h"
 #include "json/errorCodes.h"
+#include "json/indentedSize.h"
 #include "utils/inputFile.h"
 
 namespace kelvane::json {
@@ -122,10 +123,6 @@ Error openError(const std::string& path, int code) {
   return exception::New(kind, errors::OSError("open", path, code));
 }
 
-// The files read here (the configuration, the counter list beside the executable) hold a few
-// KiB; one many times that size is neither.
-constexpr size_t kMaxFileBytes = 1 << 20;
-
 Result<std::string> readWholeFile(const std::string& path) {
   auto fd = utils::OpenRegularFile(path);
   if (!fd) return Fail(openError(path, fd.error()));
@@ -142,11 +139,16 @@ Error Deserialize(Target t, utils::Reader& stream) {
   return decodeFirstValue(t, {}, &stream);
 }
 
-Error ReadFile(Target t, const std::string& path) {
+Error ReadFile(Target t, const std::string& path, size_t maxIndentedBytes) {
   if (path.empty()) return exception::New(JSONEmptyFilePath);
   auto bytes = readWholeFile(path);
   if (!bytes) return bytes.error();
   if (t.IsAbsent()) return exception::New(JSONNotAPointerOrNil);
+  if (maxIndentedBytes != SIZE_MAX && IndentedSizeAtLeast(*bytes) > maxIndentedBytes) {
+    return failedToDeserialize(errors::New(path + " would be larger than " +
+                                           std::to_string(maxIndentedBytes) +
+                                           " bytes written indented"));
+  }
   return decodeFirstValue(t, std::move(*bytes), nullptr);
 }
 

@@ -2,6 +2,7 @@
 // Reading JSON from files, strings and streams into typed targets, each failure an exception
 // with a code of its own.
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -38,8 +39,15 @@ class Target {
   Error (*bind_)(const nlohmann::json&, void*) = nullptr;
 };
 
-// Reads the whole file at path and decodes its first JSON value into t.
-Error ReadFile(Target t, const std::string& path);
+// The most a file read whole may hold (the configuration, the counter list beside the
+// executable). The configuration route writes no more than this, so every file it writes is
+// read again by the next run.
+inline constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
+// Reads the whole file at path, up to kMaxFileBytes, and decodes its first JSON value into t.
+// A text that would be larger than maxIndentedBytes written indented is refused unread
+// (JSONFailedToDeserialize): what would be written again is known to be too large.
+Error ReadFile(Target t, const std::string& path, size_t maxIndentedBytes = SIZE_MAX);
 
 // Decodes the first JSON value of text into t; an empty text is "JSONBlankString".
 Error ReadString(Target t, std::string_view text);

@@ -121,6 +121,10 @@ constexpr int64_t kYear10000 = 253402300800;
 }  // namespace
 
 Error encoder::tooDeep() { return errors::New("exceeded max depth"); }
+
+Error encoder::tooLarge() const {
+  return errors::New("the text would be larger than " + std::to_string(maxBytes) + " bytes");
+}
 Error encoder::cycle() { return errors::New("encountered a cycle"); }
 
 void appendString(std::string& out, std::string_view s) {
@@ -220,6 +224,7 @@ Error encodeGeneric(encoder& e, const nlohmann::json& root) {
   };
   if (Error err = start(root)) return err;
   while (!open.empty()) {
+    if (e.out.size() > e.maxBytes) return e.tooLarge();
     frame& f = open.back();
     if (f.next == f.container->cend()) {
       --e.depth;

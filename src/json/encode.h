@@ -53,9 +53,12 @@ inline constexpr size_t kInitialCapacity = 4096;
 
 class encoder {
  public:
-  explicit encoder(bool indent) : indent(indent) {}
+  explicit encoder(bool indent, size_t maxBytes = SIZE_MAX) : indent(indent), maxBytes(maxBytes) {}
   std::string out;
   const bool indent;
+  // Indentation grows with the square of the nesting: a small deep document can stand for a
+  // text of hundreds of megabytes, so writing stops once the text passes the bound.
+  const size_t maxBytes;
   int depth = 0;
 
   void newline() {
@@ -72,6 +75,7 @@ class encoder {
   std::unordered_set<const void*> activePointers;
   // Enters one more level of nesting; fails past the limit, which only a cycle reaches.
   Error enter() { return ++depth > kMaxDepth ? tooDeep() : nullptr; }
+  Error tooLarge() const;
   static Error tooDeep();
   static Error cycle();
 };

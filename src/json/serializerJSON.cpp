@@ -13,11 +13,13 @@
 namespace kelvane::json {
 namespace {
 
-Result<std::string> encode(const Value& v) {
-  detail::encoder e(true);
+Result<std::string> encode(const Value& v, size_t maxBytes = SIZE_MAX) {
+  detail::encoder e(true, maxBytes);
   e.out.reserve(detail::kInitialCapacity);
-  if (Error err = v.Encode(e)) return Fail(exception::New(ErrJSONFailedToSerialize, err));
+  Error err = v.Encode(e);
   e.out += '\n';
+  if (!err && e.out.size() > maxBytes) err = e.tooLarge();
+  if (err) return Fail(exception::New(ErrJSONFailedToSerialize, err));
   return std::move(e.out);
 }
 
@@ -42,9 +44,9 @@ Error Serialize(utils::Writer& w, const Value& v) {
   return w.Write(*text);
 }
 
-Result<std::string> WriteByteStream(const Value& v) {
+Result<std::string> WriteByteStream(const Value& v, size_t maxBytes) {
   // The encoded text is the in-memory buffer itself: nothing to flush, nothing to copy.
-  return encode(v);
+  return encode(v, maxBytes);
 }
 
 Error WriteFile(const std::string& path, const Value& v) {

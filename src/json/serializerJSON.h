@@ -1,6 +1,8 @@
 #pragma once
 // Writing values as indented JSON to a stream, a byte buffer or a file, each failure an
 // exception with a code of its own.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -29,8 +31,9 @@ class Value {
   Error (*encode_)(detail::encoder&, const void*);
 };
 
-// The indented JSON text of v; an encoding failure is "ErrJSONFailedToSerialize".
-Result<std::string> WriteByteStream(const Value& v);
+// The indented JSON text of v; an encoding failure, or a text longer than maxBytes, is
+// "ErrJSONFailedToSerialize".
+Result<std::string> WriteByteStream(const Value& v, size_t maxBytes = SIZE_MAX);
 
 // Writes v to the file at path, created or truncated.
 Error WriteFile(const std::string& path, const Value& v);

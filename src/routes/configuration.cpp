@@ -2,6 +2,8 @@
 #include "config/configService.h"
 #include "exception/exception.h"
 #include "json/decode.h"
+#include "json/deserializerJSON.h"
+#include "json/indentedSize.h"
 #include "routes/answers.h"
 #include "routes/errorCodes.h"
 #include "routes/handlerFrame.h"
@@ -14,10 +16,11 @@ nlohmann::json& valueOf(config::ConfigMap::iterator it) { return it->second; }
 nlohmann::json& valueOf(nlohmann::json::iterator it) { return *it; }
 
 // Object members merge recursively; anything else replaces the current value whole. Putting a
-// non-object over an object is a crash of the route, and nothing is written.
+// non-object over an object is a crash of the route, and nothing is written. The update's
+// values move into the current content: a large update is held once, not twice.
 template <class Object>
-void copyMapValue(Object& current, const nlohmann::json& update) {
-  for (const auto& [key, value] : update.items()) {
+void copyMapValue(Object& current, nlohmann::json& update) {
+  for (auto&& [key, value] : update.items()) {
     auto it = current.find(key);
     if (it != current.end() && valueOf(it).is_object()) {
       if (!value.is_object()) {
@@ -26,7 +29,7 @@ void copyMapValue(Object& current, const nlohmann::json& update) {
       }
       copyMapValue(valueOf(it), value);
     } else {
-      current[key] = value;
+      current[key] = std::move(value);
     }
   }
 }
@@ -39,9 +42,23 @@ HandleResult ConfigurationAnswer(RouteCall& call) {
   const Request& r = call.request;
   const auto& ctx = call.ctx;
   utils::StringReader none("");
-  auto body = utils::ReadAll(r.Body ? *r.Body : none);
+  // What the merge writes is at most what a run reads; a larger update could only fail later,
+  // after costing many times its size in memory.
+  auto body = utils::ReadAll(r.Body ? *r.Body : none, json::kMaxFileBytes);
   if (!body) return HandleResult{nullptr, listenerError(body.error())};
+  const std::string bound = std::to_string(json::kMaxFileBytes) + " bytes";
+  if (body->size() > json::kMaxFileBytes) {
+    return HandleResult{nullptr,
+                        listenerError(errors::New("configuration update larger than " + bound +
+                                                  ", the most the file may hold"))};
+  }
+  if (json::IndentedSizeAtLeast(*body) > json::kMaxFileBytes) {
+    return HandleResult{
+        nullptr, listenerError(errors::New("configuration update would be larger than " + bound +
+                                           " in the file, the most it may hold"))};
+  }
   auto update = json::ParseDocument(*body);
+  body = std::string();
   if (!update) return HandleResult{nullptr, listenerError(update.error())};
   if (update->is_null()) *update = nlohmann::json::object();
   if (!update->is_object()) {

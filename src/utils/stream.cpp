@@ -12,15 +12,16 @@ Result<size_t> StringReader::Read(char* buf, size_t n) {
   return k;
 }
 
-Result<std::string> ReadAll(Reader& r) {
+Result<std::string> ReadAll(Reader& r, size_t maxBytes) {
   std::string out;
   char buf[4096];
-  for (;;) {
+  while (out.size() <= maxBytes) {
     auto n = r.Read(buf, sizeof buf);
     if (!n) return Fail(n.error());
-    if (*n == 0) return out;
+    if (*n == 0) break;
     out.append(buf, *n);
   }
+  return out;
 }
 
 }  // namespace kelvane::utils

@@ -2,6 +2,7 @@
 // Byte streams shared between layers: files, captured command output, standard streams,
 // request bodies.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ class StringWriter final : public Writer {
   std::string text;
 };
 
-// Reads a whole stream into a string.
-Result<std::string> ReadAll(Reader& r);
+// Reads a whole stream into a string, or stops once it holds more than maxBytes.
+Result<std::string> ReadAll(Reader& r, size_t maxBytes = SIZE_MAX);
 
 }  // namespace kelvane::utils

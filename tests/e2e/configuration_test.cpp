@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/configuration_helpers.h"
 #include "e2e/plugin_helpers.h"
 
 namespace kelvane::e2e {
@@ -25,15 +26,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-const std::string kCurrent =
-    R"({"pluginPath":{"configuration":"/cfg","memory":"/m"},"maxProcess":10,)"
-    R"("urlSuffix":{"memory":"/old","network":"/net"},"list":[1,2]})";
-
-std::string post(const std::string& body, const std::string& transactionID = "c1") {
-  return "POST /cfg HTTP/1.1\r\nX-Request-Id: " + transactionID +
-         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 struct Merge {
   std::string name;
@@ -201,41 +193,6 @@ constexpr uid_t kOtherUser = 65534;
 
 #define SKIP_UNLESS_ROOT() \
   if (geteuid() != 0) GTEST_SKIP() << "needs root: files are handed to another user"
-
-// Every entry under a directory with its type, owner, mode and content (a link: where it
-// leads), one line each in name order: what a refused merge must leave exactly as it was. Lock
-// files the merge made may be left out.
-std::string snapshot(const std::string& directory, bool lockFiles = true) {
-  std::map<std::string, std::string> entries;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(directory)) {
-    if (!lockFiles && e.path().extension() == ".lock") continue;
-    struct stat st {};
-    if (lstat(e.path().c_str(), &st) != 0) continue;
-    std::ostringstream line;
-    line << std::oct << st.st_mode << std::dec << " " << st.st_uid << ":" << st.st_gid << " ";
-    if (S_ISLNK(st.st_mode)) line << "-> " << std::filesystem::read_symlink(e.path()).string();
-    if (S_ISREG(st.st_mode)) line << std::ifstream(e.path()).rdbuf();
-    entries[e.path().lexically_relative(directory).string()] = line.str();
-  }
-  std::string out;
-  for (const auto& [name, line] : entries) out += name + " " + line + "\n";
-  return out;
-}
-
-// A merge that does not answer within 20 s is ended, and its status is then not 0.
-RunResult runBounded(const std::string& input, const std::string& config,
-                     std::function<void()> afterStart = {}) {
-  return runPlugin(input, {.args = {"-s", "KILL", "20", KELVANE_BINARY, config},
-                           .binary = "timeout",
-                           .afterStart = std::move(afterStart)});
-}
-
-void expectRefused(const RunResult& r, const std::string& text) {
-  EXPECT_EQ(answerProblems(r, "c1"), "") << r.err;
-  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 500 Internal Server Error\r\n"));
-  EXPECT_THAT(r.out, HasSubstr("Kavrin-Plugin-Error-Code: ErrPluginMsgListener\r\n"));
-  EXPECT_THAT(r.out, HasSubstr(text));
-}
 
 // What lies where the merge's lock file goes and was not made by this user's merges is
 // neither followed nor waited on: the merge is refused at once and nothing changes.

@@ -263,10 +263,10 @@ TEST_F(ReadFileTest, Failures) {
   }
 }
 
-// A file is read up to 1 MiB: what is longer is no configuration, however it is padded.
+// A file is read up to its bound: what is longer is no configuration, however it is padded.
 TEST_F(ReadFileTest, ReadsUpToItsBound) {
   const std::string doc = "{\"index\":9}";
-  const std::string atBound = doc + std::string((1 << 20) - doc.size(), ' ');
+  const std::string atBound = doc + std::string(kMaxFileBytes - doc.size(), ' ');
   Rec r;
   ASSERT_EQ(code(ReadFile(&r, write("at.json", atBound))), "");
   EXPECT_EQ(r.Index, 9);
