@@ -14,9 +14,13 @@ function(kelvane_gzip source output)
 endfunction()
 set(_manual ${CMAKE_BINARY_DIR}/man/morvath-kelvane.1.gz)
 set(_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 configure_file(packaging/changelog.in ${_changelog} @ONLY)
-kelvane_gzip(${PROJECT_SOURCE_DIR}/man/morvath-kelvane.1 ${_manual})
+# The manual page's title line carries the version and the date of the build, the ones the
+# executable's metadata holds.
+execute_process(COMMAND date -u -d @${_epoch} +%Y-%m-%d
+                OUTPUT_VARIABLE KELVANE_MANUAL_DATE OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(man/morvath-kelvane.1.in ${CMAKE_BINARY_DIR}/man/morvath-kelvane.1 @ONLY)
+kelvane_gzip(${CMAKE_BINARY_DIR}/man/morvath-kelvane.1 ${_manual})
 kelvane_gzip(${_changelog} ${_changelog}.gz)
 add_custom_target(kelvane_compressed_docs ALL DEPENDS ${_manual} ${_changelog}.gz)
 
@@ -25,7 +29,8 @@ install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md docs/answers.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${_changelog}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/schema DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES config/performance_agent_plugin_cfg.json
+install(FILES config/performance_agent_plugin_cfg.json examples/performance_perf_counter_cfg.json
+              examples/smartctl_drives
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 if(KELVANE_STATIC)
   install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides

@@ -2,28 +2,59 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/commandLine.h"
 #include "app/metadata.h"
+#include "collectors/routeList.h"
 #include "runtime/util/args.h"
 #include "utils/standardIO.h"
 
 namespace kelvane::app {
 namespace {
 
+// Each route's configuration key and the path it has when the configuration names none.
+std::string routeLines() {
+  std::string lines;
+  auto add = [&](std::string_view key, std::string_view defaultPath) {
+    std::string line = "  " + std::string(key);
+    line.resize(std::max<size_t>(line.size() + 1, 30), ' ');
+    lines += line + (defaultPath.empty() ? "no default path" : std::string(defaultPath)) + "\n";
+  };
+#define KELVANE_ROUTE_LINE(member, key, defaultPath, ...) add(key, defaultPath);
+  KELVANE_ROUTES(KELVANE_ROUTE_LINE)
+#undef KELVANE_ROUTE_LINE
+  return lines;
+}
+
 std::string helpText(const Metadata& m) {
   const StringFileInfo& s = m.StringFileInfo;
   return s.Description + "\n" + s.Copyright + "\nCompiled: " + m.CompiledOn.RFC3339() +
          "\nUsage: " + s.Filename +
-         " [OPTIONS] [args...] [SUBCOMMAND]\n"
+         " [OPTIONS] [configuration [log]] [SUBCOMMAND]\n"
+         "\n"
+         "Reads one HTTP/1.x request from standard input, writes one HTTP/1.1 answer to standard\n"
+         "output and the log to standard error, and exits with status 0. The request line and\n"
+         "every header line end with CR LF, and an empty line ends the header:\n"
+         "  printf 'GET /performance/memory HTTP/1.1\\r\\nX-Request-Id: t-1\\r\\n\\r\\n' |\n"
+         "    " +
+         s.Filename +
+         " performance_agent_plugin_cfg.json\n"
          "\n"
          "Positionals:\n"
-         "  args TEXT ...               configuration file and log file\n"
+         "  configuration               configuration file (default: "
+         "performance_agent_plugin_cfg.json)\n"
+         "  log                         log file, recorded only: the log goes to standard error\n"
          "\n"
          "Options:\n"
          "  -h,--help                   show help\n"
          "  -v,--version                print the version\n"
-         "\n" +
-         s.ProductName +
+         "  --request PATH              answer GET PATH, with a fresh X-Request-Id, instead of\n"
+         "                              reading a request from standard input\n"
+         "\n"
+         "Routes, by their key under \"pluginPath\" in the configuration, with the path they\n"
+         "have when it names none:\n" +
+         routeLines() + "\n" + s.ProductName +
          ":\n"
          "  Version                     Binary Version Information\n"
          "\n"
@@ -42,7 +73,7 @@ Error Create(const Execute& execute) {
       std::vector<std::string>(argv.empty() ? argv.end() : argv.begin() + 1, argv.end()));
   switch (line.action) {
     case CommandLine::Action::Run:
-      return execute(line.rest);
+      return execute(line.rest, line.requestPath);
     case CommandLine::Action::Help:
       return print(helpText(GetMetadata().metadata));
     case CommandLine::Action::Usage:

@@ -1,6 +1,7 @@
 #pragma once
 // What the command line asks for. The plug-in action is by far the most frequent run, so the
 // arguments are read by hand: no parser set-up, no streams and no build metadata on its path.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,16 @@ struct CommandLine {
   std::vector<std::string> rest;
   // Usage: what was wrong.
   std::string problem;
+  // Run: the path of --request, whose GET request the plug-in makes instead of reading one.
+  std::optional<std::string> requestPath;
 };
 
-// Reads the arguments after the program path: the flags -h/--help and -v/--version anywhere
-// before "--", the commands "Version" and "help"/"h" when they are the first other argument.
+// Reads the arguments after the program path: the flags -h/--help, -v/--version and
+// --request PATH (or --request=PATH) anywhere before "--", the commands "Version" and "help"/"h"
+// when they are the first other argument.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The GET request for path that --request answers, as an agent would write it.
+std::string RequestFor(const std::string& path, const std::string& transactionID);
 
 }  // namespace kelvane::app

@@ -1,14 +1,15 @@
 #pragma once
-// Each record lists its fields once, in order, with its own name, JSON key and flags.
-// The JSON writer, the JSON reader, the %v/%+v formatter and the answers' JSON Schemas
-// (tools/schema) all walk this one list.
+// Each record lists its fields once, in order, with its own name, JSON key, flags and, for the
+// fields of answers, what the value is: its unit and where it comes from. The JSON writer, the
+// JSON reader, the %v/%+v formatter and the answers' JSON Schemas (tools/schema) all walk this
+// one list; only the schemas read the descriptions.
 //
 //   struct PagingMetric {
 //     float PercentUsage{};
 //     float PercentPeakUsage{};
 //     KELVANE_FIELDS(PagingMetric,
-//                    KELVANE_FIELD(PercentUsage, "percentUsage"),
-//                    KELVANE_FIELD(PercentPeakUsage, "percentPeakUsage"))
+//                    KELVANE_FIELD(PercentUsage, "percentUsage", "Percent; always 0."),
+//                    KELVANE_FIELD(PercentPeakUsage, "percentPeakUsage", "Percent; always 0."))
 //   };
 //
 // Fields several records share are declared once, in a head the records derive from; a record
@@ -44,10 +45,33 @@ struct Field {
   unsigned flags;
 };
 
-template <class C, class M>
-constexpr Field<C, M> field(std::string_view name, std::string_view key, M C::*ptr,
-                            unsigned flags = None) {
-  return Field<C, M>{name, key, ptr, flags};
+// The description of a field of a record that is no answer.
+struct Undescribed {
+  constexpr std::string_view operator()() const { return {}; }
+};
+
+// A field with its description. The description lives in the type, not in the value: only a
+// program that asks for it (the schema writer) carries the text, the plug-in does not.
+template <class C, class M, class Describe>
+struct DescribedField : Field<C, M> {
+  static constexpr std::string_view description() { return Describe{}(); }
+};
+
+template <class C, class M, class Describe = Undescribed>
+constexpr DescribedField<C, M, Describe> field(std::string_view name, std::string_view key,
+                                               M C::*ptr, unsigned flags = None, Describe = {}) {
+  return {{name, key, ptr, flags}};
+}
+
+// What the writers and readers see of a field: each field's type of its own would give each its
+// own copy of their code.
+template <class C, class M, class D>
+constexpr const Field<C, M>& undescribed(const DescribedField<C, M, D>& f) {
+  return f;
+}
+template <class F>
+constexpr const F& undescribed(const F& f) {
+  return f;
 }
 
 // A field list from single fields and whole lists, flattened in order.
@@ -80,6 +104,12 @@ concept Record = requires {
 // Calls f(field) for every field of record type T, in order.
 template <Record T, class F>
 constexpr void forEachField(F&& f) {
+  std::apply([&](const auto&... fs) { (f(undescribed(fs)), ...); }, T::fields());
+}
+
+// The same with each field's description().
+template <Record T, class F>
+constexpr void forEachDescribedField(F&& f) {
   std::apply([&](const auto&... fs) { (f(fs), ...); }, T::fields());
 }
 
@@ -111,9 +141,14 @@ using Map = std::optional<std::map<std::string, V>>;
 
 }  // namespace kelvane::json
 
-#define KELVANE_FIELD(Name, key) ::kelvane::json::field(#Name, key, &Self::Name)
-#define KELVANE_FIELD_OMITEMPTY(Name, key) \
-  ::kelvane::json::field(#Name, key, &Self::Name, ::kelvane::json::OmitEmpty)
+// KELVANE_FIELD(Name, key) or KELVANE_FIELD(Name, key, description)
+#define KELVANE_DESCRIPTION(...) __VA_OPT__(, [] { return std::string_view(__VA_ARGS__); })
+#define KELVANE_FIELD(Name, key, ...)             \
+  ::kelvane::json::field(#Name, key, &Self::Name, \
+                         ::kelvane::json::None KELVANE_DESCRIPTION(__VA_ARGS__))
+#define KELVANE_FIELD_OMITEMPTY(Name, key, ...)   \
+  ::kelvane::json::field(#Name, key, &Self::Name, \
+                         ::kelvane::json::OmitEmpty KELVANE_DESCRIPTION(__VA_ARGS__))
 #define KELVANE_FIELDS_OF(Head) ::kelvane::json::fieldsOf<Head, Self>()
 #define KELVANE_FIELDS(Type, ...)                                  \
   using Self = struct Type;                                        \

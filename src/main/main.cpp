@@ -3,8 +3,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "app/app.h"
+#include "app/commandLine.h"
 #include "collectors/platform.h"
 #include "config/configService.h"
 #include "env/command.h"
@@ -24,14 +26,35 @@
 namespace kelvane::main {
 namespace {
 
-Error pluginAction(const std::vector<std::string>&) {
+// One line for whoever starts the plug-in by hand and sees it wait.
+void hintAtTerminal() {
+  if (::isatty(STDIN_FILENO) != 1) return;
+  (void)utils::WriteAll(STDERR_FILENO,
+                        "morvath-kelvane reads one HTTP request from standard input (lines end "
+                        "with CR LF); --request PATH makes one, --help lists the routes\n");
+}
+
+Error pluginAction(const std::vector<std::string>& rest,
+                   const std::optional<std::string>& requestPath) {
+  // Without --request the configuration and log names are at positions 1 and 2 of the whole
+  // command line, whatever they hold; with it they are the first arguments besides the flag.
+  std::vector<std::string> args = util::ProcessArgs();
+  if (requestPath) {
+    args.resize(std::min<size_t>(args.size(), 1));
+    args.insert(args.end(), rest.begin(), rest.end());
+  }
   startup::ServiceInit& names = startup::GetServiceInit();
-  names.SetupOsArgs("performance_agent_plugin_cfg.json", "performance_agent_plugin.log",
-                    util::ProcessArgs(), 1, 2);
+  names.SetupOsArgs("performance_agent_plugin_cfg.json", "performance_agent_plugin.log", args, 1,
+                    2);
+  if (!requestPath) hintAtTerminal();
   // Lives to the process's end: late gatherings of the collection still use it.
   static routes::Wiring wiring{collectors::SystemPlatform(), config::NewFileConfigService(names)};
   routes::PerformanceListener listener(wiring);
-  auto result = listener.Process(utils::StandardInput(), utils::StandardOutput());
+  std::optional<utils::StringReader> made;
+  if (requestPath) made.emplace(app::RequestFor(*requestPath, utils::GetTransactionID()));
+  // One call for both, so that an error's stack is the same whichever way the request came.
+  utils::Reader& in = made ? static_cast<utils::Reader&>(*made) : utils::StandardInput();
+  auto result = listener.Process(in, utils::StandardOutput());
   utils::SetTransaction(result.context.TransactionID);
   return result.err;
 }

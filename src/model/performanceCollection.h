@@ -20,9 +20,16 @@ struct PerformanceSystem : EndpointIDs {
   json::Time CreateTimeUTC;
   std::string CreatedBy;
   uint64_t SystemUpTime{};
-  KELVANE_FIELDS(PerformanceSystem, KELVANE_FIELDS_OF(EndpointIDs), KELVANE_FIELD(Name, "name"),
-                 KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"), KELVANE_FIELD(SystemUpTime, "systemUpTime"))
+  KELVANE_FIELDS(
+      PerformanceSystem, KELVANE_FIELDS_OF(EndpointIDs),
+      KELVANE_FIELD(Name, "name",
+                    "Always empty, 0 or the zero time: this platform reports no system data."),
+      KELVANE_FIELD(CreateTimeUTC, "createTimeUTC",
+                    "Always empty, 0 or the zero time: this platform reports no system data."),
+      KELVANE_FIELD(CreatedBy, "createdBy",
+                    "Always empty, 0 or the zero time: this platform reports no system data."),
+      KELVANE_FIELD(SystemUpTime, "systemUpTime",
+                    "Always empty, 0 or the zero time: this platform reports no system data."))
 };
 
 struct PerformanceCollection : ListHead {
@@ -34,10 +41,23 @@ struct PerformanceCollection : ListHead {
   PagingFiles PagingFile;
   PerformanceSystem System;
   KELVANE_FIELDS(PerformanceCollection, KELVANE_FIELDS_OF(ListHead),
-                 KELVANE_FIELD(Processors, "processors"), KELVANE_FIELD(Memory, "memory"),
-                 KELVANE_FIELD(Storages, "storages"), KELVANE_FIELD(Network, "network"),
-                 KELVANE_FIELD(Processes, "processes"), KELVANE_FIELD(PagingFile, "pagingfile"),
-                 KELVANE_FIELD(System, "system"))
+                 KELVANE_FIELD(Processors, "processors",
+                               "The processor answer, as one entry; an empty list when it failed "
+                               "or was not ready within perfCollectionTimeoutSeconds."),
+                 KELVANE_FIELD(Memory, "memory",
+                               "The memory answer, as one entry; an empty list when it failed or "
+                               "was not ready within perfCollectionTimeoutSeconds."),
+                 KELVANE_FIELD(Storages, "storages",
+                               "The storage answer, as one entry; an empty list when it failed or "
+                               "was not ready within perfCollectionTimeoutSeconds."),
+                 KELVANE_FIELD(Network, "network",
+                               "The network answer, as one entry; an empty list when it failed or "
+                               "was not ready within perfCollectionTimeoutSeconds."),
+                 KELVANE_FIELD(Processes, "processes",
+                               "Always null: the collection leaves processes out."),
+                 KELVANE_FIELD(PagingFile, "pagingfile",
+                               "The paging-file answer, empty on this platform."),
+                 KELVANE_FIELD(System, "system", "The system record, empty on this platform."))
 };
 
 }  // namespace kelvane::model

@@ -5,6 +5,7 @@
 
 #include "json/fields.h"
 #include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
@@ -19,11 +20,24 @@ struct SMARTValues {
   std::string Updated;
   std::string WhenFailed;
   std::string RawValue;
-  KELVANE_FIELDS(SMARTValues, KELVANE_FIELD(ID, "id"), KELVANE_FIELD(Flag, "flag"),
-                 KELVANE_FIELD(Value, "value"), KELVANE_FIELD(Worst, "worst"),
-                 KELVANE_FIELD(Threshold, "threshold"), KELVANE_FIELD(Stype, "type"),
-                 KELVANE_FIELD(Updated, "updated"), KELVANE_FIELD(WhenFailed, "whenFailed"),
-                 KELVANE_FIELD(RawValue, "rawValue"))
+  KELVANE_FIELDS(
+      SMARTValues,
+      KELVANE_FIELD(ID, "id", "The ID# column, e.g. 194; 0 when the drive has no such row."),
+      KELVANE_FIELD(Flag, "flag", "The FLAG column, e.g. \"0x0022\"."),
+      KELVANE_FIELD(Value, "value",
+                    "The VALUE column: the normalised value (1 to 253, higher is better)."),
+      KELVANE_FIELD(Worst, "worst",
+                    "The WORST column: the lowest normalised value the drive has seen."),
+      KELVANE_FIELD(
+          Threshold, "threshold",
+          "The THRESH column: the normalised value at or below which the attribute fails."),
+      KELVANE_FIELD(Stype, "type", "The TYPE column: \"Pre-fail\" or \"Old_age\"."),
+      KELVANE_FIELD(Updated, "updated", "The UPDATED column: \"Always\" or \"Offline\"."),
+      KELVANE_FIELD(WhenFailed, "whenFailed",
+                    "The WHEN_FAILED column: \"-\", \"FAILING_NOW\" or \"In_the_past\"."),
+      KELVANE_FIELD(RawValue, "rawValue",
+                    "The first word of the RAW_VALUE column, as text: a count, hours or degrees "
+                    "Celsius by attribute."))
 };
 
 struct SMARTRaidDeviceData {
@@ -46,23 +60,73 @@ struct SMARTRaidDeviceData {
   SMARTValues CurrentPendingSector;
   SMARTValues OfflineUncorrectable;
   SMARTValues UdmaCrcErrorCount;
-  KELVANE_FIELDS(SMARTRaidDeviceData, KELVANE_FIELD(DeviceType, "deviceType"),
-                 KELVANE_FIELD(DeviceName, "deviceName"),
-                 KELVANE_FIELD(SerialNumber, "serialNumber"), KELVANE_FIELD(ErrorCode, "errorCode"),
-                 KELVANE_FIELD(ErrorMessage, "errorMessage"), KELVANE_FIELD(Status, "status"),
-                 KELVANE_FIELD(Protocol, "protocol"),
-                 KELVANE_FIELD(SMARTAvailable, "smartAvailable"),
-                 KELVANE_FIELD(SMARTEnabled, "smartEnabled"),
-                 KELVANE_FIELD(RawReadErrorRate, "rawReadErrorRate"),
-                 KELVANE_FIELD(ReallocatedSectorCt, "reallocatedSectorCt"),
-                 KELVANE_FIELD(SeekErrorRate, "seekErrorRate"),
-                 KELVANE_FIELD(SpinRetryCount, "spinRetryCount"),
-                 KELVANE_FIELD(CommandTimeout, "commandTimeout"),
-                 KELVANE_FIELD(TemperatureCelsius, "temperatureCelsius"),
-                 KELVANE_FIELD(HardwareEccRecovered, "hardwareEccRecovered"),
-                 KELVANE_FIELD(CurrentPendingSector, "currentPendingSector"),
-                 KELVANE_FIELD(OfflineUncorrectable, "offlineUncorrectable"),
-                 KELVANE_FIELD(UdmaCrcErrorCount, "udmaCrcErrorCount"))
+  KELVANE_FIELDS(
+      SMARTRaidDeviceData,
+      KELVANE_FIELD(DeviceType, "deviceType",
+                    "The device type after -d in the drive's line of the drive list, e.g. \"sat\" "
+                    "or \"nvme\"; empty without -d."),
+      KELVANE_FIELD(DeviceName, "deviceName",
+                    "The device of the drive's line of the drive list, e.g. \"/dev/sda\"."),
+      KELVANE_FIELD(
+          SerialNumber, "serialNumber",
+          "The Serial Number of `smartctl -i`; never empty (a drive without one is left out)."),
+      KELVANE_FIELD(ErrorCode, "errorCode",
+                    "The exit status of `smartctl -A -q silent` in hexadecimal, e.g. \"0\" or "
+                    "\"40\"; empty when smartctl could not be run."),
+      KELVANE_FIELD(ErrorMessage, "errorMessage",
+                    "What errorCode means, e.g. \"Error log contains errors\" for \"40\"; empty "
+                    "for \"0\"; \"Unknown error code\" for a status of several bits."),
+      KELVANE_FIELD(Status, "status",
+                    "The verdict of errorCode: \"PASSED\", \"WARNING\", \"CRITICAL\" or "
+                    "\"UNKNOWN\"; empty with errorCode."),
+      KELVANE_FIELD(Protocol, "protocol",
+                    "\"SATA\" or \"SAS\" when a key of `smartctl -i` names it; otherwise empty."),
+      KELVANE_FIELD(SMARTAvailable, "smartAvailable",
+                    "\"Available\" when `smartctl -i` says SMART support is available (an NVMe "
+                    "drive always is), otherwise \"Not Available\"."),
+      KELVANE_FIELD(SMARTEnabled, "smartEnabled",
+                    "\"Enabled\" when `smartctl -i` says SMART support is enabled (an NVMe drive "
+                    "always is), otherwise \"Disabled\"."),
+      KELVANE_FIELD(
+          RawReadErrorRate, "rawReadErrorRate",
+          "The row of `smartctl -A`'s attribute table whose name is Raw_Read_Error_Rate (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."),
+      KELVANE_FIELD(
+          ReallocatedSectorCt, "reallocatedSectorCt",
+          "The row of `smartctl -A`'s attribute table whose name is Reallocated_Sector_Ct (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."),
+      KELVANE_FIELD(
+          SeekErrorRate, "seekErrorRate",
+          "The row of `smartctl -A`'s attribute table whose name is Seek_Error_Rate (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."),
+      KELVANE_FIELD(
+          SpinRetryCount, "spinRetryCount",
+          "The row of `smartctl -A`'s attribute table whose name is Spin_Retry_Count (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."),
+      KELVANE_FIELD(
+          CommandTimeout, "commandTimeout",
+          "The row of `smartctl -A`'s attribute table whose name is Command_Timeout (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."),
+      KELVANE_FIELD(
+          TemperatureCelsius, "temperatureCelsius",
+          "The row of `smartctl -A`'s attribute table whose name is Temperature_Celsius (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."),
+      KELVANE_FIELD(HardwareEccRecovered, "hardwareEccRecovered",
+                    "The row of `smartctl -A`'s attribute table whose name is "
+                    "Hardware_ECC_Recovered (matched without regard to case); all 0 and empty when "
+                    "there is none, as on NVMe drives."),
+      KELVANE_FIELD(CurrentPendingSector, "currentPendingSector",
+                    "The row of `smartctl -A`'s attribute table whose name is "
+                    "Current_Pending_Sector (matched without regard to case); all 0 and empty when "
+                    "there is none, as on NVMe drives."),
+      KELVANE_FIELD(
+          OfflineUncorrectable, "offlineUncorrectable",
+          "The row of `smartctl -A`'s attribute table whose name is Offline_Uncorrectable (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."),
+      KELVANE_FIELD(
+          UdmaCrcErrorCount, "udmaCrcErrorCount",
+          "The row of `smartctl -A`'s attribute table whose name is UDMA_CRC_Error_Count (matched "
+          "without regard to case); all 0 and empty when there is none, as on NVMe drives."))
 };
 
 struct SMARTRaidData {
@@ -74,14 +138,18 @@ struct SMARTRaidData {
   json::Time LastAccessedDateUTC;
   json::Time CreateTimeUTC;
   json::List<SMARTRaidDeviceData> SMARTData;  // null when no drive was accepted
-  KELVANE_FIELDS(SMARTRaidData, KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID"),
-                 KELVANE_FIELD_OMITEMPTY(SiteID, "siteID"),
-                 KELVANE_FIELD_OMITEMPTY(ClientID, "clientID"),
-                 KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"),
-                 KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC"),
-                 KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(SMARTData, "smartData"))
+  KELVANE_FIELDS(
+      SMARTRaidData, KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID", kOmittedIDText),
+      KELVANE_FIELD_OMITEMPTY(SiteID, "siteID", kOmittedIDText),
+      KELVANE_FIELD_OMITEMPTY(ClientID, "clientID", kOmittedIDText),
+      KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID", kOmittedIDText),
+      KELVANE_FIELD(CreatedBy, "createdBy", kCreatedByText),
+      KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC",
+                    "When the route started: UTC, RFC 3339."),
+      KELVANE_FIELD(CreateTimeUTC, "createTimeUTC", "The same instant as lastAccessedDateUTC."),
+      KELVANE_FIELD(SMARTData, "smartData",
+                    "Every drive of the drive list /opt/Morvath/tmptools/SMART/smartctl_drives "
+                    "that smartctl identifies, in list order; null when there is none."))
 };
 
 }  // namespace kelvane::model

@@ -6,6 +6,7 @@
 
 #include "json/fields.h"
 #include "json/time.h"
+#include "model/recordHead.h"
 
 namespace kelvane::model {
 
@@ -17,10 +18,19 @@ struct SMARTShortTestResults {
   std::string Remaining;
   std::string LifeTime;
   std::string LbaOfFirstError;
-  KELVANE_FIELDS(SMARTShortTestResults, KELVANE_FIELD(Number, "number"),
-                 KELVANE_FIELD(Description, "description"), KELVANE_FIELD(Status, "status"),
-                 KELVANE_FIELD(Remaining, "remaining"), KELVANE_FIELD(LifeTime, "lifeTime"),
-                 KELVANE_FIELD(LbaOfFirstError, "lbaOfFirstError"))
+  KELVANE_FIELDS(
+      SMARTShortTestResults,
+      KELVANE_FIELD(Number, "number",
+                    "The Num column of the newest entry of `smartctl -l selftest`: \"1\"."),
+      KELVANE_FIELD(Description, "description",
+                    "The Test_Description column, e.g. \"Short offline\"."),
+      KELVANE_FIELD(Status, "status", "The Status column, e.g. \"Completed without error\"."),
+      KELVANE_FIELD(Remaining, "remaining",
+                    "The Remaining column with its percent sign, e.g. \"00%\"."),
+      KELVANE_FIELD(LifeTime, "lifeTime",
+                    "The LifeTime(hours) column: the drive's power-on hours at the test."),
+      KELVANE_FIELD(LbaOfFirstError, "lbaOfFirstError",
+                    "The LBA_of_first_error column: the first failing block address, or \"-\"."))
 };
 
 // One row of a drive's attribute table, with its name.
@@ -35,12 +45,24 @@ struct SMARTShortTestAttributeValues {
   std::string Updated;
   std::string WhenFailed;
   std::string RawValue;
-  KELVANE_FIELDS(SMARTShortTestAttributeValues, KELVANE_FIELD(ID, "id"),
-                 KELVANE_FIELD(Name, "name"), KELVANE_FIELD(Flag, "flag"),
-                 KELVANE_FIELD(Value, "value"), KELVANE_FIELD(Worst, "worst"),
-                 KELVANE_FIELD(Threshold, "threshold"), KELVANE_FIELD(Stype, "type"),
-                 KELVANE_FIELD(Updated, "updated"), KELVANE_FIELD(WhenFailed, "whenFailed"),
-                 KELVANE_FIELD(RawValue, "rawValue"))
+  KELVANE_FIELDS(
+      SMARTShortTestAttributeValues, KELVANE_FIELD(ID, "id", "The ID# column, e.g. 194."),
+      KELVANE_FIELD(Name, "name", "The ATTRIBUTE_NAME column, e.g. \"Temperature_Celsius\"."),
+      KELVANE_FIELD(Flag, "flag", "The FLAG column, e.g. \"0x0022\"."),
+      KELVANE_FIELD(Value, "value",
+                    "The VALUE column: the normalised value (1 to 253, higher is better)."),
+      KELVANE_FIELD(Worst, "worst",
+                    "The WORST column: the lowest normalised value the drive has seen."),
+      KELVANE_FIELD(
+          Threshold, "threshold",
+          "The THRESH column: the normalised value at or below which the attribute fails."),
+      KELVANE_FIELD(Stype, "type", "The TYPE column: \"Pre-fail\" or \"Old_age\"."),
+      KELVANE_FIELD(Updated, "updated", "The UPDATED column: \"Always\" or \"Offline\"."),
+      KELVANE_FIELD(WhenFailed, "whenFailed",
+                    "The WHEN_FAILED column: \"-\", \"FAILING_NOW\" or \"In_the_past\"."),
+      KELVANE_FIELD(RawValue, "rawValue",
+                    "The first word of the RAW_VALUE column, as text: a count, hours or degrees "
+                    "Celsius by attribute."))
 };
 
 struct SMARTRaidShortTestDeviceData {
@@ -54,16 +76,35 @@ struct SMARTRaidShortTestDeviceData {
   std::string SMARTEnabled;
   SMARTShortTestResults SMARTTestResults;
   json::List<SMARTShortTestAttributeValues> SMARTAttributes;  // null when none
-  KELVANE_FIELDS(SMARTRaidShortTestDeviceData, KELVANE_FIELD(DeviceType, "deviceType"),
-                 KELVANE_FIELD(DeviceName, "deviceName"),
-                 KELVANE_FIELD(SerialNumber, "serialNumber"),
-                 KELVANE_FIELD(DeviceModel, "deviceModel"),
-                 KELVANE_FIELD(FirmwareVersion, "firmwareVersion"),
-                 KELVANE_FIELD(HealthStatus, "healthStatus"),
-                 KELVANE_FIELD(SMARTAvailable, "smartAvailable"),
-                 KELVANE_FIELD(SMARTEnabled, "smartEnabled"),
-                 KELVANE_FIELD(SMARTTestResults, "smarttestresults"),
-                 KELVANE_FIELD(SMARTAttributes, "smartAttributes"))
+  KELVANE_FIELDS(
+      SMARTRaidShortTestDeviceData,
+      KELVANE_FIELD(DeviceType, "deviceType",
+                    "The device type after -d in the drive's line of the drive list, e.g. \"sat\" "
+                    "or \"nvme\"; empty without -d."),
+      KELVANE_FIELD(DeviceName, "deviceName",
+                    "The device of the drive's line of the drive list, e.g. \"/dev/sda\"."),
+      KELVANE_FIELD(
+          SerialNumber, "serialNumber",
+          "The Serial Number of `smartctl -i`; never empty (a drive without one is left out)."),
+      KELVANE_FIELD(DeviceModel, "deviceModel",
+                    "The Device Model of `smartctl -i`; empty when missing."),
+      KELVANE_FIELD(FirmwareVersion, "firmwareVersion",
+                    "The Firmware Version of `smartctl -i`; empty when missing."),
+      KELVANE_FIELD(HealthStatus, "healthStatus",
+                    "The overall-health self-assessment result of `smartctl -H`, e.g. \"PASSED\"; "
+                    "empty when missing."),
+      KELVANE_FIELD(SMARTAvailable, "smartAvailable",
+                    "\"Available\" when `smartctl -i` says SMART support is available (an NVMe "
+                    "drive always is), otherwise \"Not Available\"."),
+      KELVANE_FIELD(SMARTEnabled, "smartEnabled",
+                    "\"Enabled\" when `smartctl -i` says SMART support is enabled (an NVMe drive "
+                    "always is), otherwise \"Disabled\"."),
+      KELVANE_FIELD(SMARTTestResults, "smarttestresults",
+                    "The newest entry of the drive's self-test log once the test has ended or the "
+                    "wait has run out."),
+      KELVANE_FIELD(
+          SMARTAttributes, "smartAttributes",
+          "Every row of `smartctl -A`'s attribute table, in order; null when there is none."))
 };
 
 struct SMARTRaidShortTestData {
@@ -75,14 +116,18 @@ struct SMARTRaidShortTestData {
   json::Time LastAccessedDateUTC;
   json::Time CreateTimeUTC;
   json::List<SMARTRaidShortTestDeviceData> SMARTShortTestData;  // null when none
-  KELVANE_FIELDS(SMARTRaidShortTestData, KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID"),
-                 KELVANE_FIELD_OMITEMPTY(SiteID, "siteID"),
-                 KELVANE_FIELD_OMITEMPTY(ClientID, "clientID"),
-                 KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID"),
-                 KELVANE_FIELD(CreatedBy, "createdBy"),
-                 KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC"),
-                 KELVANE_FIELD(CreateTimeUTC, "createTimeUTC"),
-                 KELVANE_FIELD(SMARTShortTestData, "smartShortTestData"))
+  KELVANE_FIELDS(
+      SMARTRaidShortTestData, KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID", kOmittedIDText),
+      KELVANE_FIELD_OMITEMPTY(SiteID, "siteID", kOmittedIDText),
+      KELVANE_FIELD_OMITEMPTY(ClientID, "clientID", kOmittedIDText),
+      KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID", kOmittedIDText),
+      KELVANE_FIELD(CreatedBy, "createdBy", kCreatedByText),
+      KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC",
+                    "When the route started, before any test: UTC, RFC 3339."),
+      KELVANE_FIELD(CreateTimeUTC, "createTimeUTC", "The same instant as lastAccessedDateUTC."),
+      KELVANE_FIELD(SMARTShortTestData, "smartShortTestData",
+                    "Every drive of the drive list /opt/Morvath/tmptools/SMART/smartctl_drives "
+                    "that smartctl identifies, in list order; null when there is none."))
 };
 
 }  // namespace kelvane::model

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kelvane::app {
 namespace {
 
@@ -50,6 +52,80 @@ TEST(ParseCommandLine, ActionsFlagsAndCommands) {
     CommandLine got = ParseCommandLine(c.args);
     EXPECT_EQ(got.action, c.action) << shown;
     EXPECT_EQ(got.rest, c.rest) << shown;
+    EXPECT_EQ(got.problem, c.problem) << shown;
+  }
+}
+
+TEST(ParseCommandLine, RequestFlagTakesThePathToAnswer) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    std::vector<std::string> rest;
+    std::optional<std::string> requestPath;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--request", "/performance/memory"}, Action::Run, {}, "/performance/memory", ""},
+      {{"--request", "/performance/memory", "cfg.json", "log.txt"},
+       Action::Run,
+       {"cfg.json", "log.txt"},
+       "/performance/memory",
+       ""},
+      {{"cfg.json", "--request=/performance/processor/1"},
+       Action::Run,
+       {"cfg.json"},
+       "/performance/processor/1",
+       ""},
+      // The flag's value is the next argument whatever it looks like, and after "--" the flag is
+      // a file name.
+      {{"--request", "-v"}, Action::Run, {}, "-v", ""},
+      {{"--", "--request", "/p"}, Action::Run, {"--request", "/p"}, std::nullopt, ""},
+      {{"--request", "/p", "--help"}, Action::Help, {}, std::nullopt, ""},
+      {{"--request"},
+       Action::Usage,
+       {},
+       std::nullopt,
+       "--request needs a path, for example --request /performance/memory"},
+      {{"--request="},
+       Action::Usage,
+       {},
+       std::nullopt,
+       "--request needs a path, for example --request /performance/memory"},
+      {{"--request", "/a", "--request", "/b"},
+       Action::Usage,
+       {},
+       std::nullopt,
+       "--request is given more than once"},
+      // A blank or a line end would put another request line or a header of its own into the
+      // request.
+      {{"--request", "/a HTTP/1.0"},
+       Action::Usage,
+       {},
+       std::nullopt,
+       "the path of --request holds a blank or a control character"},
+      {{"--request", "/a\r\nX-Request-Id: b"},
+       Action::Usage,
+       {},
+       std::nullopt,
+       "the path of --request holds a blank or a control character"},
+      {{"--request", "/a\x7f"},
+       Action::Usage,
+       {},
+       std::nullopt,
+       "the path of --request holds a blank or a control character"},
+      {{"Version", "--request", "/p"},
+       Action::Usage,
+       {},
+       std::nullopt,
+       "The following argument was not expected: --request"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    CommandLine got = ParseCommandLine(c.args);
+    EXPECT_EQ(got.action, c.action) << shown;
+    EXPECT_EQ(got.rest, c.rest) << shown;
+    EXPECT_EQ(got.requestPath, c.requestPath) << shown;
     EXPECT_EQ(got.problem, c.problem) << shown;
   }
 }

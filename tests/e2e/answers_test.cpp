@@ -14,6 +14,7 @@
 namespace kelvane::e2e {
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 std::vector<std::string> sampleRoutes() {
@@ -44,6 +45,10 @@ TEST_P(Answers, FitTheirSchemaAndThePublishedPage) {
     EXPECT_THAT(a.head, StartsWith("HTTP/1.1 2")) << r.err;
     if (!sample.record.empty()) {
       EXPECT_EQ(schemaViolation(a.body, sample.record), std::nullopt);
+    }
+    // The sample configuration names a broker path for every route that sends one.
+    if (sample.route != "configuration") {
+      EXPECT_THAT(a.head, HasSubstr("\r\nKavrin-Plugin-Broker-Path: /"));
     }
     EXPECT_EQ(maskTimes(publishedSection(sample.route)), maskTimes(answersSection({sample, r})))
         << "docs/answers.md is out of date: scripts/answers.sh writes it again";

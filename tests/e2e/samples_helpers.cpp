@@ -179,10 +179,9 @@ std::vector<Sample> routeSamples(const TempDir& dir) {
   add("rebootData", "Up for an hour in March, whose login history holds three crash entries.",
       request("GET", path("rebootData"), "rebootData"), reboot, "SoftwareRaidData");
 
-  dir.write("smartctl_drives",
-            "smartctl -a -d sat /dev/sda\nsmartctl -a /dev/sdb\nsmartctl -a -d nvme /dev/nvme0\n");
+  // The shipped example of a drive list.
   RunOptions smart = base;
-  smart.files[kDriveList] = dir.file("smartctl_drives");
+  smart.files[kDriveList] = kSource + "/examples/smartctl_drives";
   smart.tools["smartctl"] = smartctl({{"-i -d sat /dev/sda", printed("smartctl-i-sata.txt")},
                                       {"-A -q silent -d sat /dev/sda", {"", "", 64}},
                                       {"-A -d sat /dev/sda", printed("smartctl-A-sata.txt")},
@@ -193,8 +192,8 @@ std::vector<Sample> routeSamples(const TempDir& dir) {
                                       {"-A -q silent -d nvme /dev/nvme0", {"", "", 16}},
                                       {"-A -d nvme /dev/nvme0", printed("smartctl-A-nvme.txt")}});
   add("smartRaid",
-      "The drive list names a SATA drive whose error log holds errors, a SAS drive and an NVMe "
-      "drive.",
+      "The drive list, `examples/smartctl_drives`, names a SATA drive whose error log holds "
+      "errors, a SAS drive and an NVMe drive.",
       request("GET", path("smartRaid"), "smartRaid"), smart, "SMARTRaidData");
 
   dir.write("shorttest_drives", "smartctl -a -d sat /dev/sda\n");
@@ -226,11 +225,13 @@ std::vector<Sample> routeSamples(const TempDir& dir) {
   // The executable's directory is that of its invocation path.
   std::filesystem::create_directory(dir.file("generic"));
   std::filesystem::create_symlink(KELVANE_BINARY, dir.file("generic/morvath-kelvane"));
-  dir.write("generic/performance_perf_counter_cfg.json", "{}\n");
+  std::filesystem::copy_file(kSource + "/examples/performance_perf_counter_cfg.json",
+                             dir.file("generic/performance_perf_counter_cfg.json"));
   RunOptions generic = base;
   generic.binary = dir.file("generic/morvath-kelvane");
   add("genericPerformanceCounter",
-      "The counter configuration file beside the executable holds an empty object.",
+      "The example counter configuration, `examples/performance_perf_counter_cfg.json`, lies "
+      "beside the executable.",
       request("GET", path("genericPerformanceCounter"), "genericPerformanceCounter"), generic, "");
   return samples;
 }

@@ -2,13 +2,15 @@
 // The JSON Schema (draft 2020-12) of an answer record, made from the record's own field list, the
 // one the JSON writer walks: a field the writer may leave out is not required, a list that may
 // be absent may be null, and no other key is allowed. Key order, which the schema language
-// cannot state, is the order of "properties".
+// cannot state, is the order of "properties". Every property carries its field's description,
+// and a record with a field that has none does not compile into a schema.
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -77,13 +79,22 @@ Schema valueSchema(Schema& defs) {
 }
 
 template <json::Record T>
+constexpr bool describesEveryField() {
+  return std::apply([](const auto&... f) { return (!f.description().empty() && ...); },
+                    T::fields());
+}
+
+template <json::Record T>
 Schema recordBody(Schema& defs) {
+  static_assert(describesEveryField<T>(),
+                "every field of an answer record says what it holds: KELVANE_FIELD's description");
   Schema properties = Schema::object();
   Schema required = Schema::array();
-  json::forEachField<T>([&](const auto& f) {
+  json::forEachDescribedField<T>([&](const auto& f) {
     using Member = typename std::remove_cvref_t<decltype(f)>::Member;
     const std::string key(f.key);
     properties[key] = valueSchema<Member>(defs);
+    properties[key]["description"] = std::string(f.description());
     if (!(f.flags & json::OmitEmpty)) required.push_back(key);
   });
   return {{"type", "object"},

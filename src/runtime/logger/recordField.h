@@ -34,7 +34,7 @@ template <class C, class M>
 constexpr recordField<C, M> logField(std::string_view name, std::string_view lineKey,
                                      std::string_view tag, M C::*ptr, unsigned lineFlags = 0) {
   const unsigned flags = std::is_same_v<M, json::Time> ? json::None : json::OmitEmpty;
-  return recordField<C, M>{{name, tag, ptr, flags}, lineKey, lineFlags};
+  return recordField<C, M>{json::field(name, tag, ptr, flags), lineKey, lineFlags};
 }
 
 // A record whose fields carry a JSON-line key.

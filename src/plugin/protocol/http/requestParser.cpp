@@ -19,6 +19,23 @@ namespace {
 constexpr size_t readSize = 4096;
 
 Error parserError(const beast::error_code& ec) { return errors::New(ec.message()); }
+
+// Whether bytes hold a line feed without the carriage return before it; previous is the byte
+// read before them.
+bool holdsBareLineFeed(std::string_view bytes, char previous) {
+  for (size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1)) {
+    if ((at == 0 ? previous : bytes[at - 1]) != '\r') return true;
+  }
+  return false;
+}
+
+// Beast names the part it stumbled over ("bad version" for a request line ending in a line feed
+// alone), which sends whoever typed the request looking in the wrong place.
+Error headerError(const beast::error_code& ec, bool bareLineFeed) {
+  if (!bareLineFeed) return parserError(ec);
+  return errors::New(ec.message() +
+                     ": a line of the header ends with LF alone, HTTP lines end with CR LF");
+}
 }  // namespace
 
 // The parser throws instead of failing for a field name or value over its own limit (64 KiB):
@@ -34,11 +51,16 @@ Result<rawRequest> readRequest(utils::Reader& in) try {
   std::string pending;
   char buf[readSize];
   beast::error_code ec;
+  // Only bytes read before the header was complete can be why its reading failed.
+  bool bareLineFeed = false;
+  char lastRead = '\0';
   while (!parser.is_done()) {
     if (!pending.empty()) {
       size_t used = parser.put(boost::asio::buffer(pending.data(), pending.size()), ec);
       pending.erase(0, used);
-      if (ec && ec != bhttp::error::need_more) return Fail(parserError(ec));
+      if (ec && ec != bhttp::error::need_more) {
+        return Fail(parser.is_header_done() ? parserError(ec) : headerError(ec, bareLineFeed));
+      }
       if (!ec && used > 0) continue;
     }
     // Beast bounds the header block itself but not chunk-size lines or trailers.
@@ -48,9 +70,15 @@ Result<rawRequest> readRequest(utils::Reader& in) try {
     if (*n == 0) {
       if (!parser.got_some()) return Fail(parserError(bhttp::error::end_of_stream));
       parser.put_eof(ec);
-      if (ec) return Fail(parserError(ec));
-      if (!parser.is_done()) return Fail(parserError(bhttp::error::partial_message));
+      if (!ec && !parser.is_done()) ec = bhttp::error::partial_message;
+      if (ec) {
+        return Fail(parser.is_header_done() ? parserError(ec) : headerError(ec, bareLineFeed));
+      }
       break;
+    }
+    if (!parser.is_header_done()) {
+      bareLineFeed = bareLineFeed || holdsBareLineFeed(std::string_view(buf, *n), lastRead);
+      lastRead = buf[*n - 1];
     }
     pending.append(buf, *n);
   }

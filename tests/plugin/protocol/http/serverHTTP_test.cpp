@@ -215,6 +215,42 @@ TEST(ReceiveRequest, UnreadableInputIsAnError) {
   }
 }
 
+// A typed request often ends its lines with LF alone; the error says so instead of naming the
+// part of the line the parser stopped at. Other faults keep the parser's own words, and a body
+// may hold any bytes.
+TEST(ReceiveRequest, LineFeedAloneInTheHeaderIsNamed) {
+  const std::string lineFeedAlone =
+      "a line of the header ends with LF alone, HTTP lines end with CR LF";
+  struct Case {
+    std::string name;
+    std::string input;
+    bool named;
+  };
+  const Case cases[] = {
+      {"request line", "GET /performance/memory HTTP/1.1\nX-Request-Id: a\n\n", true},
+      {"header line", "GET / HTTP/1.1\r\nX-Request-Id: a\n\n", true},
+      {"empty line at the end", "GET / HTTP/1.1\r\nX-Request-Id: a\r\n\n", true},
+      {"bad version with CR LF", "GET / HTTX/1.1\r\n\r\n", false},
+      {"header block cut short", "GET / HTTP/1.1\r\nHost: a\r\n", false},
+      {"line feed in a body cut short", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\na\nb", false},
+  };
+  for (const auto& c : cases) {
+    // Whole, and a byte at a time: a carriage return may end one read and its line feed start
+    // the next.
+    for (size_t step : {c.input.size(), size_t{1}}) {
+      trickleReader in(c.input, step);
+      auto req = receive(in);
+      ASSERT_FALSE(req) << c.name;
+      const std::string text = req.error()->Error();
+      EXPECT_EQ(text.find(lineFeedAlone) != std::string::npos, c.named)
+          << c.name << ", " << step << " bytes per read: " << text;
+    }
+  }
+  // The same requests with CR LF are read.
+  trickleReader good("GET / HTTP/1.1\r\nX-Request-Id: a\r\n\r\n", 1);
+  EXPECT_TRUE(receive(good));
+}
+
 TEST(ReceiveRequest, ReadErrorIsReturned) {
   failingReader in;
   auto req = receive(in);
