@@ -257,5 +257,190 @@ INSTANTIATE_TEST_SUITE_P(
                                        {{"BLOCK_SIZE", "4096"}, {"DF_BLOCK_SIZE", "1M"}}}),
     [](const auto& info) { return info.param.name; });
 
+// What the agent's environment could plant for root to run, each with its mark: a planted
+// program or shell start-up file touches "planted-ran", a planted library notes each program it
+// is loaded into in "planted-library-ran" (both in the run's working directory).
+struct Plant {
+  std::string name;
+  std::map<std::string, std::string> (*plant)(const TempDir& dir);
+};
+void PrintTo(const Plant& p, std::ostream* os) { *os << p.name; }
+
+std::string touchingScript(const TempDir& dir) {
+  return "#!/bin/sh\ntouch " + dir.file("planted-ran") + "\n";
+}
+
+const Plant kPlants[] = {
+    {"WorldWritableSearchDirectory",
+     [](const TempDir& dir) {
+       std::filesystem::create_directory(dir.file("shared"));
+       std::filesystem::permissions(dir.file("shared"), std::filesystem::perms::all);
+       for (const char* tool : {"ps", "free", "df", "sensors", "last", "bash"})
+         dir.writeExecutable(std::string("shared/") + tool, touchingScript(dir));
+       return std::map<std::string, std::string>{
+           {"PATH", dir.file("shared") + ":" + std::getenv("PATH")}};
+     }},
+    // The empty entry stands for the working directory.
+    {"EmptySearchPathEntry",
+     [](const TempDir& dir) {
+       for (const char* tool : {"ps", "free", "df", "sensors", "last", "bash"})
+         dir.writeExecutable(tool, touchingScript(dir));
+       return std::map<std::string, std::string>{{"PATH", std::string(":") + std::getenv("PATH")}};
+     }},
+    {"ShellStartupFiles",
+     [](const TempDir& dir) {
+       dir.writeExecutable("startup", touchingScript(dir));
+       return std::map<std::string, std::string>{{"BASH_ENV", dir.file("startup")},
+                                                 {"ENV", dir.file("startup")}};
+     }},
+    {"ExportedFunction",
+     [](const TempDir& dir) {
+       return std::map<std::string, std::string>{
+           {"BASH_FUNC_last%%", "() { touch " + dir.file("planted-ran") + "; }"}};
+     }},
+    // A sanitized plug-in is itself linked dynamically: its runtime must let the library in.
+    {"PreloadedLibrary",
+     [](const TempDir&) {
+       return std::map<std::string, std::string>{{"LD_PRELOAD", KELVANE_PLANTED_PRELOAD},
+                                                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+     }},
+};
+
+class Planted : public Environment, public ::testing::WithParamInterface<Plant> {};
+
+TEST_P(Planted, NeverRunsAndChangesNoAnswer) {
+  AgentEnvironment agent{GetParam().name, GetParam().plant(dir)};
+  EXPECT_EQ(answers(agent), kMachine);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("planted-ran")));
+  // The loader puts the library into a dynamically linked plug-in before it runs; no program
+  // the plug-in starts may have it.
+  std::ifstream loaded(dir.file("planted-library-ran"));
+  std::string plugin = std::filesystem::canonical(KELVANE_BINARY);
+  for (std::string program; std::getline(loaded, program);) EXPECT_EQ(program, plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, Planted, ::testing::ValuesIn(kPlants),
+                         [](const auto& info) { return info.param.name; });
+
+// The drive list names the program that identifies each drive, so another user who could write
+// it, or replace it in its directory, would choose what root runs.
+struct DriveList {
+  std::string name;
+  void (*prepare)(const TempDir& dir);  // the list is dir/list/smartctl_drives
+  std::string refusal;                  // the reason logged, or empty for a list that is used
+};
+void PrintTo(const DriveList& d, std::ostream* os) { *os << d.name; }
+
+constexpr uid_t kOtherUser = 65534;
+
+const DriveList kDriveLists[] = {
+    {"RootsOwn", [](const TempDir&) {}, ""},
+    {"AnotherUsers",
+     [](const TempDir& dir) {
+       ASSERT_EQ(::chown(dir.file("list/smartctl_drives").c_str(), kOtherUser, kOtherUser), 0);
+     },
+     "owned by user 65534, neither root nor this process's user"},
+    {"GroupWritable",
+     [](const TempDir& dir) { ::chmod(dir.file("list/smartctl_drives").c_str(), 0664); },
+     "writable by group or others"},
+    {"InAWorldWritableDirectory",
+     [](const TempDir& dir) { ::chmod(dir.file("list").c_str(), 01777); },
+     "its directory /opt/Morvath/tmptools/SMART is writable by group or others"},
+    {"ALink",
+     [](const TempDir& dir) {
+       std::filesystem::rename(dir.file("list/smartctl_drives"), dir.file("list/real"));
+       std::filesystem::create_symlink("real", dir.file("list/smartctl_drives"));
+     },
+     "a symbolic link"},
+};
+
+class UntrustedDriveList : public Environment, public ::testing::WithParamInterface<DriveList> {};
+
+TEST_P(UntrustedDriveList, NamesNoProgramRootRuns) {
+  const DriveList& c = GetParam();
+  if (std::filesystem::exists(kDriveList)) GTEST_SKIP() << "this machine has a drive list";
+  dir.writeFakeTool("identify", {.byArgs = {{"-i /dev/sda", {readFixture("smartctl-i-sata.txt")}}},
+                                 .otherwise = ToolAnswer{}});
+  std::filesystem::create_directory(dir.file("list"));
+  dir.write("list/smartctl_drives", dir.file("identify") + " -a /dev/sda\n");
+  c.prepare(dir);
+  RunOptions options{.args = {dir.file("cfg.json")},
+                     .cwd = dir.path(),
+                     .unset = kToolVariables,
+                     .tools = {{"smartctl", {.otherwise = ToolAnswer{}}}},
+                     .files = {{"/opt/Morvath/tmptools/SMART", dir.file("list")}}};
+  RunResult r = runPlugin(getRequest("/performance/smart", "dl-1"), options);
+  EXPECT_EQ(answerProblems(r, "dl-1"), "") << r.err;
+  if (c.refusal.empty()) {
+    EXPECT_THAT(r.out, HasSubstr("\"serialNumber\": \"S3Z1NB0K123456A\"")) << r.err;
+    EXPECT_EQ(dir.calls("identify"), std::vector<std::string>{"-i /dev/sda"});
+    return;
+  }
+  EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 204 No Content\r\n"));
+  EXPECT_THAT(dir.calls("identify"), ::testing::IsEmpty());
+  EXPECT_THAT(r.err, HasSubstr(std::string("ERROR  Unable to fetch Data Reading smart drives  "
+                                           "File ") +
+                               kDriveList + " Error open " + kDriveList + ": " + c.refusal + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, UntrustedDriveList, ::testing::ValuesIn(kDriveLists),
+                         [](const auto& info) { return info.param.name; });
+
+// Started without PATH (env -i), the plug-in still finds smartctl where the system keeps it.
+TEST_F(Environment, WithoutASearchPathToolsAreFoundInTheSystemDirectories) {
+  if (std::filesystem::exists(kDriveList)) GTEST_SKIP() << "this machine has a drive list";
+  dir.writeFakeTool("smartctl", {.byArgs = {{"-i /dev/sda", {readFixture("smartctl-i-sata.txt")}},
+                                            {"-A /dev/sda", {readFixture("smartctl-A-sata.txt")}}},
+                                 .otherwise = ToolAnswer{}});
+  dir.write("smartctl_drives", "smartctl -a /dev/sda\n");
+  std::vector<std::string> unset = kToolVariables;
+  unset.push_back("PATH");
+  RunOptions options{.args = {dir.file("cfg.json")},
+                     .cwd = dir.path(),
+                     .unset = unset,
+                     .files = {{"/usr/sbin/smartctl", dir.file("smartctl")},
+                               {kDriveList, dir.file("smartctl_drives")}}};
+  RunResult r = runPlugin(getRequest("/performance/smart", "np-1"), options);
+  EXPECT_EQ(answerProblems(r, "np-1"), "") << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\"serialNumber\": \"S3Z1NB0K123456A\"")) << r.err;
+  EXPECT_THAT(dir.calls("smartctl"), ::testing::Contains("-i /dev/sda"));
+}
+
+// Exactly what a program gets, whatever the plug-in was given; a search-path entry left out is
+// logged once, however many programs the run starts.
+TEST_F(Environment, ProgramsGetTheLocaleTheSearchPathAndTheZoneOnly) {
+  std::filesystem::create_directory(dir.file("tools"));
+  std::filesystem::create_directory(dir.file("shared"));
+  std::filesystem::permissions(dir.file("shared"), std::filesystem::perms::all);
+  dir.writeExecutable("tools/sensors", "#!/bin/sh\ntr '\\0' '\\n' < /proc/$$/environ > " +
+                                           dir.file("seen") + "\nexit 1\n");
+  dir.writeExecutable("tools/lsblk", "#!/bin/sh\nexit 0\n");
+  std::map<std::string, std::string> agent = {
+      {"PATH", dir.file("tools") + ":" + dir.file("shared") + ":/usr/bin:/bin"},
+      {"LANG", "fr_FR.UTF-8"},
+      {"LANGUAGE", "fr"},
+      {"HOME", dir.path()},
+      {"BASH_ENV", dir.file("startup")},
+      {"ENV", dir.file("startup")},
+      {"SHELLOPTS", "xtrace"},
+      {"POSIXLY_CORRECT", "1"},
+      {"LD_LIBRARY_PATH", dir.path()},
+      {"KELVANE_AGENT_SECRET", "1"},
+      {"TZ", "Europe/Paris"}};
+  for (const char* route : {"/performance/sensors", "/performance/storage"}) {
+    RunResult r =
+        runPlugin(getRequest(route, "ex-1"),
+                  {.args = {dir.file("cfg.json")}, .env = agent, .unset = kToolVariables});
+    EXPECT_EQ(answerProblems(r, "ex-1"), "") << r.err;
+    std::string dropped = "DEBUG  Search path entry \"" + dir.file("shared") +
+                          "\": writable by group or others left out for programs run\n";
+    size_t first = r.err.find(dropped);
+    EXPECT_NE(first, std::string::npos) << route << "\n" << r.err;
+    EXPECT_EQ(r.err.find(dropped, first + 1), std::string::npos) << route << "\n" << r.err;
+  }
+  EXPECT_EQ(dir.read("seen"),
+            "LC_ALL=C.UTF-8\nPATH=" + dir.file("tools") + ":/usr/bin:/bin\nTZ=Europe/Paris\n");
+}
+
 }  // namespace
 }  // namespace kelvane::e2e
