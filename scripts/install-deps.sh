@@ -16,6 +16,8 @@ packages=(
   lintian groff-base man-db python3-jsonschema gnuplot-nox
   # the function order's profiles and their check (scripts/function-order.sh)
   valgrind
+  # the real tools the end-to-end tests run under other locales, and those locales' sources
+  procps util-linux lm-sensors locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,4 +27,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >&2
   apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >&2
+fi
+# The locales the end-to-end tests start the plug-in under (`locale -a` spells them normalised).
+if [ "${1:-}" != --executable ]; then
+  for wanted in de_DE:UTF-8:de_DE.utf8 fr_FR:UTF-8:fr_FR.utf8 fr_FR:ISO-8859-1:fr_FR.iso88591; do
+    IFS=: read -r source charset listed <<<"$wanted"
+    locale -a 2>/dev/null | grep -qx "$listed" ||
+      localedef -i "$source" -f "$charset" "$source.$charset" >&2
+  done
 fi
