@@ -42,10 +42,14 @@ SearchPath filterSearchPath(const std::optional<std::string>& path, uid_t self) 
     for (;;) {
       size_t colon = rest.find(':');
       std::string_view entry = rest.substr(0, colon);
-      if (auto why = untrustedSearchDir(entry, self)) {
-        out.dropped.push_back("\"" + std::string(entry) + "\": " + *why);
-      } else if (std::ranges::find(out.dirs, entry) == out.dirs.end()) {
-        out.dirs.emplace_back(entry);
+      bool seen = std::ranges::find(out.dirs, entry) != out.dirs.end() ||
+                  std::ranges::find(out.dropped, entry, &DroppedEntry::entry) != out.dropped.end();
+      if (!seen) {
+        if (auto why = untrustedSearchDir(entry, self)) {
+          out.dropped.push_back({std::string(entry), std::move(*why)});
+        } else {
+          out.dirs.emplace_back(entry);
+        }
       }
       if (colon == std::string_view::npos) break;
       rest.remove_prefix(colon + 1);
@@ -79,9 +83,10 @@ const SpawnEnvironment& processChildEnvironment() {
     SpawnEnvironment s{buildChildEnvironment(variable("PATH"), variable("TZ"), ::geteuid()), {}};
     for (auto& entry : s.env.entries) s.envp.push_back(entry.data());
     s.envp.push_back(nullptr);
-    for (const auto& line : s.env.search.dropped) {
-      logger::Get().Debug(utils::Transaction(), "Search path entry %v left out for programs run",
-                          line);
+    for (const auto& d : s.env.search.dropped) {
+      logger::Get().Debug(utils::Transaction(),
+                          "PATH entry \"%v\" left out of the programs' search path: %v", d.entry,
+                          d.why);
     }
     return s;
   }();

@@ -23,14 +23,19 @@ inline constexpr char kChildLocale[] = "C.UTF-8";
 // may write.
 std::optional<std::string> untrustedSearchDir(std::string_view entry, uid_t self);
 
-struct SearchPath {
-  std::vector<std::string> dirs;  // in PATH order, or those of the fallback
-  // One line per entry left out: the entry and why.
-  std::vector<std::string> dropped;
+struct DroppedEntry {
+  std::string entry;
+  std::string why;
+  bool operator==(const DroppedEntry&) const = default;
 };
 
-// The trusted entries of path (unset: nothing), in order, each once; the fallback when none is
-// left.
+struct SearchPath {
+  std::vector<std::string> dirs;  // in PATH order, or those of the fallback
+  std::vector<DroppedEntry> dropped;
+};
+
+// The trusted entries of path (unset: nothing), in order; the fallback when none is left. Each
+// entry is kept or dropped once, however often it repeats.
 SearchPath filterSearchPath(const std::optional<std::string>& path, uid_t self);
 
 struct ChildEnvironment {

@@ -432,8 +432,8 @@ TEST_F(Environment, ProgramsGetTheLocaleTheSearchPathAndTheZoneOnly) {
         runPlugin(getRequest(route, "ex-1"),
                   {.args = {dir.file("cfg.json")}, .env = agent, .unset = kToolVariables});
     EXPECT_EQ(answerProblems(r, "ex-1"), "") << r.err;
-    std::string dropped = "DEBUG  Search path entry \"" + dir.file("shared") +
-                          "\": writable by group or others left out for programs run\n";
+    std::string dropped = "DEBUG  PATH entry \"" + dir.file("shared") +
+                          "\" left out of the programs' search path: writable by group or others\n";
     size_t first = r.err.find(dropped);
     EXPECT_NE(first, std::string::npos) << route << "\n" << r.err;
     EXPECT_EQ(r.err.find(dropped, first + 1), std::string::npos) << route << "\n" << r.err;

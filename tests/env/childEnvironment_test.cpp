@@ -35,29 +35,24 @@ TEST(SearchPath, KeepsOnlyDirectoriesNoOtherUserCanWrite) {
   struct searchCase {
     std::string path;
     std::vector<std::string> kept;
-    std::vector<std::string> dropped;
+    std::vector<DroppedEntry> dropped;
   };
   const searchCase cases[] = {
       {good + ":" + alsoGood, {good, alsoGood}, {}},
-      {worldWritable + ":" + good,
-       {good},
-       {"\"" + worldWritable + "\": writable by group or others"}},
+      {worldWritable + ":" + good, {good}, {{worldWritable, "writable by group or others"}}},
       {sticky + ":" + groupWritable + ":" + good,
        {good},
-       {"\"" + sticky + "\": writable by group or others",
-        "\"" + groupWritable + "\": writable by group or others"}},
+       {{sticky, "writable by group or others"}, {groupWritable, "writable by group or others"}}},
       // An empty entry, at either end or inside, stands for the working directory.
-      {":" + good, {good}, {"\"\": empty, standing for the working directory"}},
-      {good + "::" + alsoGood + ":",
+      {":" + good, {good}, {{"", "empty, standing for the working directory"}}},
+      // Each entry once, however often it repeats.
+      {good + "::" + alsoGood + "::" + good,
        {good, alsoGood},
-       {"\"\": empty, standing for the working directory",
-        "\"\": empty, standing for the working directory"}},
-      {"bin:" + good, {good}, {"\"bin\": not an absolute path"}},
+       {{"", "empty, standing for the working directory"}}},
+      {"bin:" + good, {good}, {{"bin", "not an absolute path"}}},
       {dir.path() + "/missing:" + notADir + ":" + good,
        {good},
-       {"\"" + dir.path() + "/missing\": no such directory",
-        "\"" + notADir + "\": not a directory"}},
-      {good + ":" + good, {good}, {}},
+       {{dir.path() + "/missing", "no such directory"}, {notADir, "not a directory"}}},
   };
   for (const auto& c : cases) {
     SearchPath got = filterSearchPath(c.path, ::geteuid());
@@ -74,9 +69,9 @@ TEST(SearchPath, AnotherUsersDirectoryIsLeftOut) {
   std::string mine = makeDir(dir, "mine", 0755);
   SearchPath got = filterSearchPath(theirs + ":" + mine, 0);
   EXPECT_EQ(got.dirs, std::vector<std::string>{mine});
-  EXPECT_EQ(got.dropped, std::vector<std::string>{"\"" + theirs +
-                                                  "\": owned by user 65534, neither root nor this "
-                                                  "process's user"});
+  const std::vector<DroppedEntry> dropped{
+      {theirs, "owned by user 65534, neither root nor this process's user"}};
+  EXPECT_EQ(got.dropped, dropped);
   // That user's own plug-in may use it.
   EXPECT_EQ(filterSearchPath(theirs, kOtherUser).dirs, std::vector<std::string>{theirs});
 }
