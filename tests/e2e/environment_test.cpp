@@ -162,6 +162,7 @@ class Environment : public ::testing::Test {
   nlohmann::json body(const std::string& route, const RunOptions& options) {
     RunResult r = runPlugin(getRequest(route, "env-1"), options);
     EXPECT_EQ(answerProblems(r, "env-1"), "") << route << "\n" << r.err;
+    logs += route + ":\n" + r.out.substr(0, r.out.find("\r\n")) + "\n" + r.err;
     std::string text = splitAnswer(r.out).body;
     return text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
   }
@@ -218,6 +219,7 @@ class Environment : public ::testing::Test {
 
   TempDir dir;
   std::unique_ptr<markerProcess> marker;
+  std::string logs;  // each run's status line and log, for a failure's message
 };
 
 // The 4 MiB file systems with 1 MiB used, the swap of /proc/meminfo, the chip's reading in
@@ -233,7 +235,7 @@ const char* const kMachine =
 
 class Locale : public Environment, public ::testing::WithParamInterface<AgentEnvironment> {};
 
-TEST_P(Locale, ChangesNoAnswer) { EXPECT_EQ(answers(GetParam()), kMachine); }
+TEST_P(Locale, ChangesNoAnswer) { EXPECT_EQ(answers(GetParam()), kMachine) << logs; }
 
 INSTANTIATE_TEST_SUITE_P(
     Agents, Locale,
@@ -246,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ToolVariable : public Environment, public ::testing::WithParamInterface<AgentEnvironment> {};
 
-TEST_P(ToolVariable, ChangesNoAnswer) { EXPECT_EQ(answers(GetParam()), kMachine); }
+TEST_P(ToolVariable, ChangesNoAnswer) { EXPECT_EQ(answers(GetParam()), kMachine) << logs; }
 
 INSTANTIATE_TEST_SUITE_P(
     Agents, ToolVariable,
@@ -310,7 +312,7 @@ class Planted : public Environment, public ::testing::WithParamInterface<Plant> 
 
 TEST_P(Planted, NeverRunsAndChangesNoAnswer) {
   AgentEnvironment agent{GetParam().name, GetParam().plant(dir)};
-  EXPECT_EQ(answers(agent), kMachine);
+  EXPECT_EQ(answers(agent), kMachine) << logs;
   EXPECT_FALSE(std::filesystem::exists(dir.file("planted-ran")));
   // The loader puts the library into a dynamically linked plug-in before it runs; no program
   // the plug-in starts may have it.
