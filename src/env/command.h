@@ -23,8 +23,8 @@ void SetCommandTimeout(int64_t seconds);
 
 // Starts the program (a name without "/" is looked up in the trusted search path) in a process
 // group of its own, with the child environment (env/childEnvironment.h) and the plug-in's
-// working directory, standard input from /dev/null
-// and no other inherited descriptor, and reads both outputs until their end or the deadline.
+// working directory, standard input from /dev/null and no other inherited descriptor, and reads
+// both outputs until their end or the deadline.
 // Past the deadline, or past the output bound, the group is ended and the run fails with an
 // error naming the program and the limit, its output dropped. A program that exited in time
 // is judged by its exit status and what it wrote; the group is ended all the same, so nothing
