@@ -206,7 +206,13 @@ class Environment : public ::testing::Test {
       out +=
           "process " + p.value("name", "") + " " + std::to_string(p.value("threadCount", 0)) + "\n";
     }
-    if (listed == 0) out += "process not listed\n";
+    if (listed == 0) {
+      out += "process not listed\n";
+      std::ifstream stat("/proc/" + std::to_string(marker->pid()) + "/stat");
+      std::string state;
+      std::getline(stat, state);
+      logs += "the marker's /proc stat: " + (state.empty() ? "gone" : state) + "\n";
+    }
     return out;
   }
 
