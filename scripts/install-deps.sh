@@ -18,6 +18,8 @@ packages=(
   valgrind
   # the system calls a configuration merge makes (tests/e2e/configurationBounds_test.cpp)
   strace
+  # the real tools the end-to-end tests run under other locales, and those locales' sources
+  procps util-linux lm-sensors locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -27,4 +29,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >&2
   apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >&2
+fi
+# The locales the end-to-end tests start the plug-in under (`locale -a` spells them normalised).
+if [ "${1:-}" != --executable ]; then
+  for wanted in de_DE:UTF-8:de_DE.utf8 fr_FR:UTF-8:fr_FR.utf8 fr_FR:ISO-8859-1:fr_FR.iso88591; do
+    IFS=: read -r source charset listed <<<"$wanted"
+    locale -a 2>/dev/null | grep -qx "$listed" ||
+      localedef -i "$source" -f "$charset" "$source.$charset" >&2
+  done
 fi

@@ -110,16 +110,20 @@ std::string alarmOf(std::string_view value) {
   return alarm ? "ALARAM" : "";
 }
 
-// Whether the reading's current value (its first word) is a temperature: "°C" after the number,
-// or a bare "C" where a single-byte character set lost the degree sign. Voltages such as Vcore
-// share the CORE in their labels.
+// Whether the reading's current value is a temperature: its number followed by "°C", by a bare
+// "C" where a single-byte character set lost the degree sign, or by " C" as `sensors` prints it
+// in the C locale. Voltages such as Vcore share the CORE in their labels.
 bool inDegrees(std::string_view value) {
   std::string current = removeReplacementCharacters(value.substr(0, value.find('(')));
-  std::string_view word = procParser::TrimSpace(current);
-  word = word.substr(0, word.find_first_of(" \t"));
-  return word.ends_with("\u00b0C") ||
-         (word.size() >= 2 && word.back() == 'C' &&
-          std::isdigit(static_cast<unsigned char>(word[word.size() - 2])));
+  std::string_view rest = procParser::TrimSpace(current);
+  size_t numberEnd = std::min(rest.find_first_not_of("+-0123456789."), rest.size());
+  if (numberEnd == 0 || !std::isdigit(static_cast<unsigned char>(rest[numberEnd - 1]))) {
+    return false;
+  }
+  std::string_view unit = rest.substr(numberEnd);
+  if (unit.starts_with(' ')) unit.remove_prefix(1);
+  if (unit.starts_with("\u00b0")) unit.remove_prefix(std::string_view("\u00b0").size());
+  return unit.substr(0, unit.find_first_of(" \t")) == "C";
 }
 
 model::SensorInfoType readingOf(const SensorsEntry& e) {

@@ -15,9 +15,8 @@
 #include <mutex>
 #include <set>
 
+#include "env/childEnvironment.h"
 #include "exception/osError.h"
-
-extern char** environ;
 
 namespace kelvane::env {
 namespace {
@@ -244,8 +243,12 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
       res.Err = errors::New("cannot start \"" + name + "\": the plug-in is ending");
       return res;
     }
+    const SpawnEnvironment& childEnv = processChildEnvironment();
+    auto program = resolveProgram(name, childEnv.env.search.dirs);
     spawnSetup setup(outWrite.get(), errWrite.get());
-    rc = ::posix_spawnp(&pid, name.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+    rc = program ? ::posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attr, argv.data(),
+                                 childEnv.envp.data())
+                 : ENOENT;
     if (rc == 0) r.groups.insert(pid);
   }
   // Only the child may keep the write ends, or the reads below would never see the end.

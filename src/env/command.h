@@ -21,9 +21,10 @@ struct RunLimits {
 // The timeout of every later run (the configuration's; 30 s until set). Not positive: 30 s.
 void SetCommandTimeout(int64_t seconds);
 
-// Starts the program (a name without "/" is looked up in the search path) in a process group of
-// its own, with the plug-in's environment and working directory, standard input from /dev/null
-// and no other inherited descriptor, and reads both outputs until their end or the deadline.
+// Starts the program (a name without "/" is looked up in the trusted search path) in a process
+// group of its own, with the child environment (env/childEnvironment.h) and the plug-in's
+// working directory, standard input from /dev/null and no other inherited descriptor, and reads
+// both outputs until their end or the deadline.
 // Past the deadline, or past the output bound, the group is ended and the run fails with an
 // error naming the program and the limit, its output dropped. A program that exited in time
 // is judged by its exit status and what it wrote; the group is ended all the same, so nothing

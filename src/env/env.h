@@ -38,6 +38,12 @@ class Env {
   virtual Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
                                                                    size_t maxBytes) = 0;
 
+  // GetFileReader for a file whose lines choose programs that run as root: it opens only when
+  // it is no symbolic link, it and its directory belong to root or the plug-in's user and
+  // neither group nor others may write them; otherwise the error names the reason.
+  virtual Result<std::unique_ptr<utils::ReadCloser>> GetTrustedFileReader(const std::string& path,
+                                                                          size_t maxBytes) = 0;
+
   // Entries of the directory without "." and ".."; 0 when it cannot be listed.
   virtual int64_t CountDirectoryEntries(const std::string& dir) = 0;
 

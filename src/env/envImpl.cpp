@@ -102,4 +102,9 @@ Result<std::unique_ptr<utils::ReadCloser>> envImpl::GetFileReader(const std::str
   return utils::OpenFile(path, maxBytes);
 }
 
+Result<std::unique_ptr<utils::ReadCloser>> envImpl::GetTrustedFileReader(const std::string& path,
+                                                                         size_t maxBytes) {
+  return utils::OpenTrustedFile(path, maxBytes);
+}
+
 }  // namespace kelvane::env

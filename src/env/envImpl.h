@@ -9,6 +9,8 @@ class envImpl final : public Env {
   CommandOutput RunCommand(const std::string& name, const std::vector<std::string>& args) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
                                                            size_t maxBytes) override;
+  Result<std::unique_ptr<utils::ReadCloser>> GetTrustedFileReader(const std::string& path,
+                                                                  size_t maxBytes) override;
   int64_t CountDirectoryEntries(const std::string& dir) override;
   void Sleep(std::chrono::nanoseconds d) override;
   std::string Getenv(const std::string& name) override;

@@ -40,4 +40,9 @@ class FileReader final : public ReadCloser {
 // OpenRegularFile and a FileReader on it; the error is "open <path>: <reason>".
 Result<std::unique_ptr<ReadCloser>> OpenFile(const std::string& path, size_t maxBytes);
 
+// OpenFile for a file whose content chooses what root runs: the file may be no symbolic link,
+// and it and its directory must belong to root or this process's user and be writable by
+// neither group nor others. Otherwise the error is "open <path>: <which and why>".
+Result<std::unique_ptr<ReadCloser>> OpenTrustedFile(const std::string& path, size_t maxBytes);
+
 }  // namespace kelvane::utils

@@ -41,8 +41,8 @@ class Collection : public ::testing::Test {
                               limit + "}");
     RunResult r = runPlugin(getRequest("/performance/collection", "co-1"),
                             {.args = {dir.file("cfg.json")},
-                             .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")},
-                                     {"KELVANE_COLLECTION_RUN", dir.path()}}});
+                             .cwd = dir.path(),
+                             .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")}}});
     EXPECT_EQ(r.status, 0) << r.err;
     return r;
   }
@@ -104,7 +104,7 @@ TEST_F(Collection, AHangingToolEndsWithTheRunAtTheLimit) {
   std::string pid = dir.read("lsblk.pid");
   ASSERT_FALSE(pid.empty()) << "the tool never ran";
   // Well before its 25 s: the answer did not wait for it, and it did not outlive the run.
-  EXPECT_THAT(survivorsCarrying("KELVANE_COLLECTION_RUN=" + dir.path()), IsEmpty());
+  EXPECT_THAT(survivorsWorkingIn(dir.path()), IsEmpty());
 
   auto b = body(r);
   EXPECT_TRUE(b.at("storages").is_array());

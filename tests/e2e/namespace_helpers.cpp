@@ -77,6 +77,15 @@ shadow() {
 place() {
   local path=$1 file=$2
   [[ -e $file ]] || fail "no file $file to lay over $path"
+  if [[ -d $file ]]; then
+    if [[ ! -d $path || -L $path ]]; then
+      shadow "${path%/*}"
+      if [[ -L $path ]]; then rm "$path"; fi
+      mkdir "$path"
+    fi
+    mount --bind "$file" "$path"
+    return 0
+  fi
   if [[ -e $path ]] && mount --bind "$file" "$path" 2>/dev/null; then
     if [[ $path -ef $file ]]; then return 0; fi
   fi
@@ -85,6 +94,12 @@ place() {
   : > "$path"
   mount --bind "$file" "$path"
   [[ $path -ef $file ]] || fail "cannot lay $file over $path"
+}
+disk() {
+  local path=$1
+  if [[ ! -d $path ]]; then shadow "${path%/*}"; mkdir "$path"; fi
+  mount -t tmpfs -o size=4m,mode=755 "$path" "$path"
+  head -c 1048576 /dev/zero > "$path/used"
 }
 )sh";
 
@@ -115,12 +130,14 @@ std::string shellQuoted(const std::string& text) {
 
 std::vector<std::string> namespacedCommand(const TempDir& run, const std::vector<std::string>& argv,
                                            const std::map<std::string, std::string>& env,
+                                           const std::vector<std::string>& unset,
                                            const std::map<std::string, std::string>& files,
-                                           bool network) {
+                                           const std::vector<std::string>& disks, bool network) {
   // One staging directory for each directory a path passes through, made here: a run's every
   // program start counts.
   size_t depth = 0;
   for (const auto& [path, file] : files) depth += std::count(path.begin(), path.end(), '/');
+  for (const auto& path : disks) depth += std::count(path.begin(), path.end(), '/');
   for (size_t i = 0; i < depth; ++i)
     std::filesystem::create_directories(run.file("stage/" + std::to_string(i)));
   std::string script = kSetup;
@@ -131,8 +148,11 @@ std::vector<std::string> namespacedCommand(const TempDir& run, const std::vector
             " ]] || fail 'not in a mount namespace of its own'\n";
   for (const auto& [path, file] : files)
     script += "place " + shellQuoted(path) + " " + shellQuoted(file) + "\n";
+  for (const auto& path : disks) script += "disk " + shellQuoted(path) + "\n";
   // The environment is the plug-in's only: the set-up above must not run a fake tool.
-  script += "exec env --";
+  script += "exec env";
+  for (const auto& name : unset) script += " -u " + shellQuoted(name);
+  script += " --";
   for (const auto& [name, value] : env) script += " " + shellQuoted(name + "=" + value);
   for (const auto& arg : argv) script += " " + shellQuoted(arg);
   script += "\n";

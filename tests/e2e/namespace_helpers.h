@@ -12,13 +12,15 @@ class TempDir;
 // text as one word of a shell command line.
 std::string shellQuoted(const std::string& text);
 
-// The command line that runs `argv` with `env` added to its environment, inside a mount
-// namespace of its own (and a network namespace with `network`) in which every real path of
-// `files` shows its file. The set-up script and its staging directories go into `run`.
+// The command line that runs `argv` with `unset` removed from its environment and `env` added,
+// inside a mount namespace of its own (and a network namespace with `network`) in which every
+// real path of `files` shows its file and every path of `disks` is a small file system of its
+// own (see RunOptions). The set-up script and its staging directories go into `run`.
 std::vector<std::string> namespacedCommand(const TempDir& run, const std::vector<std::string>& argv,
                                            const std::map<std::string, std::string>& env,
+                                           const std::vector<std::string>& unset,
                                            const std::map<std::string, std::string>& files,
-                                           bool network);
+                                           const std::vector<std::string>& disks, bool network);
 
 // A regular file whose i-th opening reads contents[i], and every later one the last content,
 // until the object is destroyed. Each opening waits while the file is filled for it: the server

@@ -99,6 +99,7 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(127);
+    for (const auto& name : o.unset) unsetenv(name.c_str());
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     limitChild(o);
     execvp(cargv[0], cargv.data());
@@ -180,7 +181,8 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
   }
 
   std::vector<std::unique_ptr<readingsServer>> servers;
-  if (!options.files.empty() || !options.readings.empty() || options.privateNetwork) {
+  if (!options.files.empty() || !options.readings.empty() || !options.disks.empty() ||
+      options.privateNetwork) {
     std::map<std::string, std::string> files = options.files;
     for (const auto& [path, sources] : options.readings) {
       std::vector<std::string> contents;
@@ -189,11 +191,14 @@ RunResult runPlugin(const std::string& input, const RunOptions& options) {
       servers.push_back(std::make_unique<readingsServer>(file, std::move(contents)));
       files[path] = file;
     }
-    argv = namespacedCommand(run, argv, env, files, options.privateNetwork);
+    argv = namespacedCommand(run, argv, env, options.unset, files, options.disks,
+                             options.privateNetwork);
     env.clear();  // the namespace's set-up hands it on to the plug-in alone
   }
 
-  RunResult r = spawn(argv, env, input, options);
+  RunOptions spawning = options;
+  if (argv.front() == "unshare") spawning.unset.clear();  // the set-up needs its PATH
+  RunResult r = spawn(argv, env, input, spawning);
   servers.clear();
   for (const auto& [name, tool] : options.tools) r.calls[name] = run.calls("bin/" + name);
   return r;
@@ -306,17 +311,15 @@ std::string fixture(const std::string& name) { return std::string(KELVANE_FIXTUR
 
 std::string readFixture(const std::string& name) { return readFile(fixture(name)); }
 
-std::vector<int> survivorsCarrying(const std::string& entry) {
+std::vector<int> survivorsWorkingIn(const std::string& dir) {
   auto carriers = [&] {
     std::vector<int> found;
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
       std::string name = e.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      // A zombie's environment reads empty: it is dead already.
-      std::ifstream in(e.path().string() + "/environ", std::ios::binary);
-      std::string environ(std::istreambuf_iterator<char>(in), {});
-      std::string needle = entry + '\0';
-      if (environ.starts_with(needle) || environ.find('\0' + needle) != std::string::npos) {
+      // A zombie's working directory cannot be read: it is dead already.
+      std::error_code ec;
+      if (std::filesystem::read_symlink(e.path() / "cwd", ec) == dir) {
         found.push_back(std::stoi(name));
       }
     }

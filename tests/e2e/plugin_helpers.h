@@ -41,6 +41,7 @@ struct RunOptions {
   std::string cwd{};                         // empty: the test's working directory
   std::string binary{};                      // empty: the built executable
   std::map<std::string, std::string> env{};  // added to the test's environment
+  std::vector<std::string> unset{};          // removed from it (before `env` is added)
   // Put first on PATH for this run, by name.
   std::map<std::string, FakeTool> tools{};
   // Standard output is a pipe whose reader has gone before the plug-in starts; `out` stays
@@ -64,15 +65,18 @@ struct RunOptions {
   // Any of the following runs the plug-in in a mount namespace of its own (unshare -m), so it
   // needs root: call privateNamespacesUnavailable() first. The host's mount table never changes.
 
-  // Real path -> file whose content the path shows. A path that does not exist, or whose
-  // directories do not, is made inside the namespace: the deepest directory that exists is
-  // replaced there by a tmpfs holding links to its former entries. Under /proc such a
+  // Real path -> file (or directory) whose content the path shows. A path that does not exist,
+  // or whose directories do not, is made inside the namespace: the deepest directory that exists
+  // is replaced there by a tmpfs holding links to its former entries. Under /proc such a
   // replacement is a snapshot: processes started later have no /proc/<pid> through it, and
   // /proc/self reads as a link (it still leads to the reader's own directory).
   std::map<std::string, std::string> files{};
   // Real path -> files the path shows at its first, second, ... opening (the last one from
   // then on), e.g. two readings of /proc/stat.
   std::map<std::string, std::vector<std::string>> readings{};
+  // Paths at which a file system of its own is mounted, each named as its path (a source of
+  // /dev/sdz1 for /dev/sdz1), 4 MiB large with 1 MiB used: space figures that never change.
+  std::vector<std::string> disks{};
   // Also a network namespace of its own: the only interface is lo, with index 1.
   bool privateNetwork = false;
 };
@@ -82,10 +86,10 @@ RunResult runPlugin(const std::string& input, const RunOptions& options = {});
 // Runs any program (argv[0] looked up on PATH) with input on its standard input.
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input);
 
-// The processes whose environment holds `entry` ("NAME=value") once those on their way out
-// have had a few seconds to go; each one found is killed, so that a failing test leaves
-// nothing behind.
-std::vector<int> survivorsCarrying(const std::string& entry);
+// The processes working in `dir` (a run's working directory, which every program it starts
+// inherits) once those on their way out have had a few seconds to go; each one found is killed,
+// so that a failing test leaves nothing behind.
+std::vector<int> survivorsWorkingIn(const std::string& dir);
 
 // Why runs with files, readings or a private network cannot be made here (not root, unshare
 // missing or refused), or nothing when they can.

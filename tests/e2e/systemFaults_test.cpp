@@ -253,16 +253,15 @@ class ToolTrouble : public ::testing::TestWithParam<ToolUse> {
     tools.erase(t.tool);
     if (tool) tools[t.tool] = *tool;
     RunOptions options{.args = {dir.file("cfg.json")},
+                       .cwd = dir.path(),
                        .binary = binary,
                        .env = {{"HOST_PROC", dir.file("proc")},
-                               {"KELVANE_TROUBLE_RUN", dir.path()},
                                {"PATH", dir.file("replaced") + ":" + std::getenv("PATH")}},
                        .tools = std::move(tools)};
     for (const auto& [real, fixtureName] : t.files) options.files[real] = fixture(fixtureName);
     RunResult r = runPlugin(getRequest(t.route, "tt-1"), options);
     EXPECT_EQ(answerProblems(r, "tt-1"), "") << r.err;
-    EXPECT_THAT(survivorsCarrying("KELVANE_TROUBLE_RUN=" + dir.path()), ::testing::IsEmpty())
-        << "processes left behind";
+    EXPECT_THAT(survivorsWorkingIn(dir.path()), ::testing::IsEmpty()) << "processes left behind";
     return r;
   }
   std::string workingShape() { return answerShape(run(workingTools().at(GetParam().tool)).out); }
@@ -424,12 +423,12 @@ TEST_P(HangingTool, LeavesTheCollectionAnsweringAtItsLimit) {
   tools.erase(tool);
   RunResult r = runPlugin(getRequest("/performance/collection", "h-1"),
                           {.args = {dir.file("cfg.json")},
+                           .cwd = dir.path(),
                            .env = {{"HOST_PROC", dir.file("proc")},
-                                   {"KELVANE_HANGING_RUN", dir.path()},
                                    {"PATH", dir.file("hanging") + ":" + std::getenv("PATH")}},
                            .tools = tools});
   EXPECT_FALSE(dir.read("pid").empty()) << tool << " never ran";
-  EXPECT_THAT(survivorsCarrying("KELVANE_HANGING_RUN=" + dir.path()), ::testing::IsEmpty());
+  EXPECT_THAT(survivorsWorkingIn(dir.path()), ::testing::IsEmpty());
   EXPECT_EQ(answerProblems(r, "h-1"), "") << r.err;
   EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
   EXPECT_THAT(r.err, ::testing::HasSubstr("PerformanceCollection timedout after 3 seconds \n"));

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "env/childEnvironment.h"
 #include "tempDir.h"
 
 namespace kelvane::env {
@@ -72,16 +73,20 @@ TEST(RunProcess, ArgumentsReachTheProgramVerbatimWithoutAShell) {
   EXPECT_EQ(out.Stdout, "[$HOME; echo x]\n[*]\n[a  b]\n[]\n");
 }
 
-TEST(RunProcess, ChildSharesEnvironmentAndWorkingDirectory) {
+// The plug-in's own variables stay its own; the working directory is shared.
+TEST(RunProcess, ChildGetsTheChildEnvironmentAndTheWorkingDirectory) {
   tempDir dir;
-  const char* path = std::getenv("PATH");
-  ASSERT_NE(path, nullptr);
+  ::setenv("KELVANE_NOT_FOR_CHILDREN", "1", 1);
   std::string before = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  CommandOutput out = RunProcess("sh", {"-c", "echo \"$PATH\"; pwd -P"});
+  CommandOutput out = RunProcess("env", {});
+  CommandOutput pwd = RunProcess("pwd", {"-P"});
   std::filesystem::current_path(before);
-  EXPECT_EQ(out.Stdout,
-            std::string(path) + "\n" + std::filesystem::canonical(dir.path()).string() + "\n");
+  ::unsetenv("KELVANE_NOT_FOR_CHILDREN");
+  std::string expected;
+  for (const auto& entry : processChildEnvironment().env.entries) expected += entry + "\n";
+  EXPECT_EQ(out.Stdout, expected);
+  EXPECT_EQ(pwd.Stdout, std::filesystem::canonical(dir.path()).string() + "\n");
 }
 
 struct OutcomeCase {

@@ -59,6 +59,10 @@ class SectionEnv final : public env::Env {
                                 const std::vector<std::string>& args) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
                                                            size_t maxBytes) override;
+  Result<std::unique_ptr<utils::ReadCloser>> GetTrustedFileReader(const std::string& path,
+                                                                  size_t maxBytes) override {
+    return GetFileReader(path, maxBytes);
+  }
   int64_t CountDirectoryEntries(const std::string& dir) override;
   void Sleep(std::chrono::nanoseconds) override {}
   std::string Getenv(const std::string&) override { return {}; }

@@ -169,6 +169,12 @@ class FakeEnv : public env::Env {
     return stream(std::move(content));
   }
 
+  // The canned files stand for ones the plug-in may trust.
+  Result<std::unique_ptr<utils::ReadCloser>> GetTrustedFileReader(const std::string& path,
+                                                                  size_t maxBytes) override {
+    return GetFileReader(path, maxBytes);
+  }
+
   int64_t CountDirectoryEntries(const std::string& dir) override {
     std::lock_guard lock(mu_);
     auto it = counts_.find(dir);

@@ -21,6 +21,15 @@ std::string_view protocolIn(std::string_view text) {
   return {};
 }
 
+// Lines only an NVMe drive's identification has; older smartctl (6.5) prints no "NVMe Version".
+bool isNVMeKey(std::string_view upperKey) {
+  for (std::string_view key :
+       {"NVME VERSION", "NUMBER OF NAMESPACES", "TOTAL NVM CAPACITY", "PCI VENDOR/SUBSYSTEM ID"}) {
+    if (upperKey == key) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 procParser::Config keyValueConfig() {
@@ -60,9 +69,7 @@ std::pair<std::string, std::string> checkSMARTSupport(const procParser::Data& da
   std::string enabled = "Disabled";
   for (const auto& line : data.Lines) {
     // An NVMe drive's health log is mandatory, so smartctl prints no support line for it.
-    if (!line.Values.empty() && upper(line.Values[0]) == "NVME VERSION") {
-      return {"Available", "Enabled"};
-    }
+    if (!line.Values.empty() && isNVMeKey(upper(line.Values[0]))) return {"Available", "Enabled"};
     if (line.Values.size() < 2) continue;
     if (upper(line.Values[0]).find("SMART SUPPORT") == std::string::npos) continue;
     std::string value = upper(line.Values[1]);

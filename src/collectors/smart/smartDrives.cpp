@@ -8,7 +8,7 @@ namespace kelvane::collectors::smart {
 std::string smartDrivesPath() { return std::string(smartDrivesDir) + smartDrivesFile; }
 
 Result<std::vector<std::string>> getSMARTDrives(env::Env& env, const std::string& path) {
-  auto stream = env.GetFileReader(path, smartDrivesMaxBytes);
+  auto stream = env.GetTrustedFileReader(path, smartDrivesMaxBytes);
   if (!stream) return Fail(stream.error());
   streamCloser closer(**stream);
   procParser::procReaderScanner reader(**stream);

@@ -19,7 +19,8 @@ std::string smartDrivesPath();
 
 // Every line of the file, empty ones included, without line ends. Reading stops quietly at a
 // line too long for the line reader; the lines before it are kept. Only a file that cannot be
-// opened is an error.
+// opened is an error, and so is one that others than root and the plug-in's user could have
+// written: its lines name programs that run as root.
 Result<std::vector<std::string>> getSMARTDrives(env::Env& env, const std::string& path);
 
 }  // namespace kelvane::collectors::smart

@@ -83,6 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "coretemp-isa-0000|ISA adapter\n"
                     "  Core 0|+43.0C  |(high = +80.0C, crit = +100.0C)|\n"
                     "  Core 1|+45.0C  |(high = +80.0C, crit = +100.0C)|\n"},
+        // Every form `sensors` prints a temperature in: C locale, UTF-8, no blank, Latin-1.
+        SensorsCase{"TheCLocalesBlankBeforeC", Fixture("sensors-c-locale.txt"),
+                    "kvtemp-virtual-0|Virtual device\n"
+                    "  Core 0|+43.5 C  |(high = +80.0 C, crit = +100.0 C)|\n"},
+        SensorsCase{"EveryDegreeForm",
+                    "chip-0\nAdapter: ISA adapter\n"
+                    "Core 0:  +43.5 C  (high = +80.0 C)\n"
+                    "Core 1:  +44.5\u00b0C  (high = +80.0\u00b0C)\n"
+                    "Core 2:  +45.5C\n"
+                    "Core 3:  +46.5\xb0"
+                    "C  (high = +80.0\xb0"
+                    "C)\n"
+                    "Core 4:  -5 C\n"
+                    "Vcore:   +1.20 V  (min =  +0.80 V)\n"
+                    "temp5:   +1.20 Counts\n"
+                    "temp6:   C\n",
+                    "chip-0|ISA adapter\n"
+                    "  Core 0|+43.5 C  |(high = +80.0 C)|\n"
+                    "  Core 1|+44.5°C  |(high = +80.0°C)|\n"
+                    "  Core 2|+45.5C||\n"
+                    "  Core 3|+46.5C  |(high = +80.0C)|\n"
+                    "  Core 4|-5 C||\n"},
         SensorsCase{"AlarmMarks",
                     "it8728-isa-0a30\nAdapter: ISA adapter\n"
                     "temp1:        +95.0°C  (low  = +127.0°C, high = +80.0°C)  ALARM  sensor = "

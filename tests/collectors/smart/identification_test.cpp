@@ -27,6 +27,8 @@ TEST(Identification, DrivesAsSmartctlDescribesThem) {
       {"smartctl-i-sas.txt", "S0M1ABCD0000B1234567", "SAS", "Available", "Enabled"},
       // NVMe drives print no support line: their health log is always there.
       {"smartctl-i-nvme.txt", "S5H9NS0NA12345B", "", "Available", "Enabled"},
+      // Older smartctl prints no "NVMe Version" line.
+      {"smartctl-6.5-i-nvme.txt", "S2GMNCAGA01234X", "", "Available", "Enabled"},
       {"smartctl-i-no-smart.txt", "vd-0001", "", "Not Available", "Disabled"},
   };
   for (const auto& c : cases) {
@@ -100,6 +102,12 @@ TEST(Identification, SmartSupportLines) {
       {"SMART support is:\n", "Not Available", "Disabled"},
       {"Model Number: X\nNVMe Version:   1.4\n", "Available", "Enabled"},
       {"nvme version:   2.0\n", "Available", "Enabled"},
+      {"Model Number: X\nNumber of Namespaces:   1\n", "Available", "Enabled"},
+      {"Total NVM Capacity:   1,000,204,886,016 [1.00 TB]\n", "Available", "Enabled"},
+      {"PCI Vendor/Subsystem ID:   0x144d\n", "Available", "Enabled"},
+      // A SATA drive's lines that look alike.
+      {"Namespace 1 Size/Capacity: 512\nUser Capacity: 500,107,862,016 bytes\n", "Not Available",
+       "Disabled"},
       // Only the key names an NVMe drive.
       {"Model Number: NVMe Version 2\n", "Not Available", "Disabled"},
   };
