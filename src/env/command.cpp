@@ -208,6 +208,21 @@ readOutcome readSome(int fd, std::string& sink, size_t bound) {
   return readOutcome::end;
 }
 
+// Reads what the pipes hold now, without waiting for more.
+Error drain(pollfd (&fds)[3], std::string* (&sinks)[2], const std::string& name, size_t bound) {
+  for (int i = 0; i < 2; ++i) {
+    while (fds[i].fd >= 0) {
+      pollfd p{fds[i].fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) break;
+      readOutcome got = readSome(fds[i].fd, *sinks[i], bound);
+      if (got == readOutcome::end) fds[i].fd = -1;
+      if (got == readOutcome::full)
+        return errors::New(name + ": output larger than " + sizeText(bound));
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void SetCommandTimeout(int64_t seconds) {
@@ -258,14 +273,15 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   child run(pid);
 
   // Both pipes are read side by side, so a child that fills one while the other is being read
-  // never blocks; a program that has exited is still read until its output ends, which its
-  // leftovers may delay up to the deadline.
+  // never blocks. A program that has exited is read until its output ends, for a grace at most:
+  // what it left running may hold the pipes open for as long as it lives.
   pollfd fds[3] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}, {-1, POLLIN, 0}};
   std::string* sinks[2] = {&res.Stdout, &res.Stderr};
   bool exited = false;
+  auto until = deadline;
   Error stopped;
   while (!stopped && (fds[0].fd >= 0 || fds[1].fd >= 0 || !exited)) {
-    auto left = std::chrono::ceil<milliseconds>(deadline - clock::now()).count();
+    auto left = std::chrono::ceil<milliseconds>(until - clock::now()).count();
     if (left <= 0) break;
     fds[2].fd = exited ? -1 : run.exitFd();
     if (!exited && run.exitFd() < 0) left = std::min(left, child::kTickMs);
@@ -281,7 +297,16 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
         stopped = errors::New(name + ": output larger than " + sizeText(limits.maxOutput));
       }
     }
-    if (!exited && (run.exitFd() < 0 || fds[2].revents != 0)) exited = run.exited();
+    if (!exited && (run.exitFd() < 0 || fds[2].revents != 0)) {
+      exited = run.exited();
+      if (exited) until = std::min(deadline, clock::now() + limits.grace);
+    }
+  }
+  if (!stopped && exited && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
+    // Its leftovers still hold the output past the grace: they end now, and what is in the
+    // pipes counts.
+    run.signalGroup(SIGKILL);
+    stopped = drain(fds, sinks, name, limits.maxOutput);
   }
   if (!stopped && !exited)
     stopped = errors::New(name + ": no answer within " + durationText(limits.timeout));

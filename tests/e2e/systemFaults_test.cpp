@@ -257,7 +257,8 @@ class ToolTrouble : public ::testing::TestWithParam<ToolUse> {
                        .env = {{"HOST_PROC", dir.file("proc")},
                                {"KELVANE_TROUBLE_RUN", dir.path()},
                                {"PATH", dir.file("replaced") + ":" + std::getenv("PATH")}},
-                       .tools = std::move(tools)};
+                       .tools = std::move(tools),
+                       .timeLimit = timeLimit};
     for (const auto& [real, fixtureName] : t.files) options.files[real] = fixture(fixtureName);
     RunResult r = runPlugin(getRequest(t.route, "tt-1"), options);
     EXPECT_EQ(answerProblems(r, "tt-1"), "") << r.err;
@@ -276,6 +277,7 @@ class ToolTrouble : public ::testing::TestWithParam<ToolUse> {
   }
 
   TempDir dir;
+  std::chrono::seconds timeLimit{0};
 };
 
 class StuckTool : public ToolTrouble {};
@@ -296,6 +298,32 @@ TEST_P(StuckTool, CostsItsDeadlineAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, StuckTool, ::testing::ValuesIn(kToolUses), toolUseName);
+
+// A tool that has exited is answered from what it wrote once a short grace for its output is
+// over, though a child it left holds that output open: with the deadline at its default of
+// 30 s, a run that waited for it would still be going when the run is ended (at 25 s) like one
+// that hangs. A tool inside a pipeline of the route's own is left out: there the one-liner
+// itself has not exited.
+class ExitedTool : public ToolTrouble {};
+
+TEST_P(ExitedTool, IsAnsweredFromWhatItWroteWithoutWaitingForItsLeftovers) {
+  dir.write("cfg.json", kConfig);
+  timeLimit = std::chrono::seconds(25);
+  std::string working = workingShape();
+  replaceTool(R"("$WORKING" "$@"; s=$?; sleep 1000 & exit $s)");
+  RunResult r = run(std::nullopt);
+  EXPECT_EQ(answerShape(r.out), working) << r.err;
+}
+
+std::vector<ToolUse> unpipedToolUses() {
+  std::vector<ToolUse> uses;
+  for (const ToolUse& t : kToolUses) {
+    if (!t.piped) uses.push_back(t);
+  }
+  return uses;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ExitedTool, ::testing::ValuesIn(unpipedToolUses()), toolUseName);
 
 // 300 MB from a tool, on either stream: the run stops reading at the bound, answers as for a
 // failing tool, and never holds more than a few copies of the bound in memory.

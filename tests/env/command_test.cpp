@@ -156,6 +156,7 @@ struct LimitCase {
   std::string body;     // of a shell script, which first notes its process id in "pid"
   std::string wantErr;  // after the program's path and ": "; empty for no error
   std::string wantOut;
+  std::chrono::milliseconds timeout{500};
   friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -190,15 +191,15 @@ TEST_P(RunLimit, EndsTheWholeGroupAtTheLimit) {
   const auto& c = GetParam();
   tempDir dir;
   std::string prog = dir.script("prog", "echo $$ > " + dir.path() + "/pid\n" + c.body);
-  const RunLimits limits{.timeout = std::chrono::milliseconds(500),
-                         .maxOutput = size_t{1} << 20,
-                         .grace = std::chrono::milliseconds(300)};
+  const RunLimits limits{
+      .timeout = c.timeout, .maxOutput = size_t{1} << 20, .grace = std::chrono::milliseconds(300)};
   auto started = std::chrono::steady_clock::now();
   CommandOutput out = RunProcess(prog, {}, limits);
   auto took = std::chrono::steady_clock::now() - started;
 
   EXPECT_EQ(errText(out.Err), c.wantErr.empty() ? "<none>" : prog + ": " + c.wantErr);
   EXPECT_EQ(out.Stdout, c.wantOut);
+  EXPECT_EQ(out.Stderr, "");  // no case writes there in time
   if (!c.wantErr.empty()) {
     EXPECT_EQ(out.ExitStatus, -1);
   }
@@ -220,10 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"ClosesItsOutputAndHangs", "exec >&- 2>&-; exec sleep 100",
                   "no answer within 500 ms", ""},
         LimitCase{"GrandchildHangs", "sh -c 'sleep 100'", "no answer within 500 ms", ""},
-        // Finished in time: its own answer counts; the child holding the pipe is ended.
-        LimitCase{"LeavesAChildHoldingItsOutput", "echo done; sleep 100 &", "", "done\n"},
-        LimitCase{"LeavesAChildHoldingItsErrors", "echo done; sleep 100 >/dev/null &", "",
-                  "done\n"},
+        // Finished in time: its own answer counts. The child it left holding a pipe loses it
+        // at the grace after the exit, long before the deadline and before it writes again.
+        LimitCase{"LeavesAChildHoldingItsOutput", "echo done; (sleep 4; echo late) &", "", "done\n",
+                  std::chrono::seconds(20)},
+        LimitCase{"LeavesAChildHoldingItsErrors",
+                  "echo done; (sleep 4; echo late >&2; echo late) >/dev/null &", "", "done\n",
+                  std::chrono::seconds(20)},
         LimitCase{"OutputPastTheBound", "head -c 3000000 /dev/zero", "output larger than 1 MiB",
                   ""},
         LimitCase{"ErrorsPastTheBound", "echo fine; head -c 3000000 /dev/zero >&2",
