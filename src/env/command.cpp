@@ -1,6 +1,7 @@
 #include "env/command.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,8 @@
 #include <climits>
 #include <mutex>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "exception/osError.h"
 
@@ -102,6 +105,88 @@ struct spawnSetup {
     posix_spawn_file_actions_destroy(&actions);
   }
 };
+
+// Where posix_spawnp would look for the program: the name itself when it holds a "/", else
+// each directory of PATH (the C library's default when unset; an empty entry is the working
+// directory).
+std::vector<std::string> searchPaths(const std::string& name) {
+  if (name.find('/') != std::string::npos) return {name};
+  const char* path = ::getenv("PATH");
+  std::string_view dirs = path ? path : "/bin:/usr/bin";
+  std::vector<std::string> paths;
+  for (;;) {
+    size_t colon = dirs.find(':');
+    std::string_view dir = dirs.substr(0, colon);
+    paths.push_back((dir.empty() ? std::string(".") : std::string(dir)) + "/" + name);
+    if (colon == std::string_view::npos) return paths;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// The same start as posix_spawnp with spawnSetup's actions, by fork and exec. The C library's
+// posix_spawnp starts its child with clone3 and takes the older call only where the kernel
+// lacks clone3 (ENOSYS); a container's security profile that refuses clone3 with EPERM leaves
+// it failing, while fork still works. Between fork and exec the child makes async-signal-safe
+// calls only; an exec failure comes back over a close-on-exec pipe, as posix_spawnp returns it.
+int spawnByFork(pid_t& pid, const std::string& name, int outFd, int errFd, char* const argv[],
+                char* const envp[]) {
+  std::vector<std::string> paths = searchPaths(name);
+  fdCloser reportRead, reportWrite;
+  if (!makePipe(reportRead, reportWrite)) return errno;
+  sigset_t all, before;
+  sigfillset(&all);
+  // No handler may run in the child before its mask is set.
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  pid_t forked = ::_Fork();
+  if (forked == 0) {
+    int err = 0;
+    ::setpgid(0, 0);
+    for (int sig : {SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
+    int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || (in != 0 && (::dup2(in, 0) < 0 || ::close(in) < 0)) || ::dup2(outFd, 1) < 0 ||
+        ::dup2(errFd, 2) < 0) {
+      err = errno;
+    } else {
+      // Every other descriptor goes at exec, the report pipe with the rest.
+      ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (const auto& path : paths) {
+        ::execve(path.c_str(), argv, envp);
+        // As the search path is walked by posix_spawnp: a directory without the program, or
+        // one that may not be searched, leaves the next one to try.
+        if (errno == EACCES) {
+          err = EACCES;
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+          err = errno;
+          break;
+        } else if (err == 0) {
+          err = errno;
+        }
+      }
+    }
+    while (::write(reportWrite.get(), &err, sizeof err) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+  }
+  int forkErr = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (forked < 0) return forkErr;
+  reportWrite.reset();
+  int err = 0;
+  ssize_t got;
+  while ((got = ::read(reportRead.get(), &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  if (got == static_cast<ssize_t>(sizeof err)) {
+    int status;
+    while (::waitpid(forked, &status, 0) < 0 && errno == EINTR) {
+    }
+    return err;
+  }
+  pid = forked;
+  return 0;
+}
 
 Error startError(const std::string& name, int err) {
   if (err == ENOENT && name.find('/') == std::string::npos) {
@@ -261,6 +346,8 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     }
     spawnSetup setup(outWrite.get(), errWrite.get());
     rc = ::posix_spawnp(&pid, name.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+    if (rc == EPERM)
+      rc = spawnByFork(pid, name, outWrite.get(), errWrite.get(), argv.data(), environ);
     if (rc == 0) r.groups.insert(pid);
   }
   // Only the child may keep the write ends, or the reads below would never see the end.

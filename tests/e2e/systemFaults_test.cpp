@@ -21,7 +21,8 @@ const std::string kConfig = R"({"pluginPath": {
   "sensors": "/performance/sensors", "softwareRaid": "/performance/softwareraid",
   "rebootData": "/performance/rebootdata", "smartRaid": "/performance/smart",
   "smartRaidShortTest": "/performance/smart/shorttest",
-  "performanceCollection": "/performance/collection"}, "perfCollectionTimeoutSeconds": 3})";
+  "performanceCollection": "/performance/collection",
+  "processorIndex": "/performance/processor/{index}"}, "perfCollectionTimeoutSeconds": 3})";
 
 const char* const kDriveList = "/opt/Morvath/tmptools/SMART/smartctl_drives";
 
@@ -434,6 +435,57 @@ TEST(SmallStack, RoutesThatRunToolsStillAnswer) {
     EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n")) << route;
   }
 }
+
+// A container whose security profile refuses clone3 with EPERM, as older runtimes' profiles
+// do, rather than with ENOSYS: programs and threads still start by the older calls, and every
+// route that starts them answers as it answers outside.
+struct RefusedClone3Case {
+  std::string route;
+  std::map<std::string, std::string> files{};  // real path -> fixture
+};
+
+void PrintTo(const RefusedClone3Case& c, std::ostream* os) { *os << c.route; }
+
+class RefusedClone3 : public ::testing::TestWithParam<RefusedClone3Case> {};
+
+TEST_P(RefusedClone3, AnswersAsWithoutTheProfile) {
+  const RefusedClone3Case& c = GetParam();
+  if (!c.files.empty()) {
+    KELVANE_NEED_PRIVATE_NAMESPACES();
+  }
+  TempDir dir;
+  RunOptions options = workingRun(dir);
+  for (const auto& [path, fixtureName] : c.files) options.files[path] = fixture(fixtureName);
+  RunResult outside = runPlugin(getRequest(c.route, "rc-1"), options);
+  ASSERT_EQ(answerProblems(outside, "rc-1"), "") << outside.err;
+  ASSERT_THAT(outside.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+
+  dir.writeExecutable("refused", std::string("#!/bin/sh\nexec ") + KELVANE_DENY_CLONE3 + " " +
+                                     KELVANE_BINARY + " \"$@\"\n");
+  options.binary = dir.file("refused");
+  RunResult r = runPlugin(getRequest(c.route, "rc-1"), options);
+  EXPECT_EQ(answerProblems(r, "rc-1"), "") << r.err;
+  EXPECT_EQ(answerShape(r.out), answerShape(outside.out)) << r.err;
+  EXPECT_THAT(r.err, ::testing::Not(::testing::HasSubstr("Operation not permitted")));
+  EXPECT_EQ(r.calls, outside.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, RefusedClone3,
+                         ::testing::Values(RefusedClone3Case{"/performance/processor"},
+                                           RefusedClone3Case{"/performance/processor/0"},
+                                           RefusedClone3Case{"/performance/storage"},
+                                           RefusedClone3Case{"/performance/process"},
+                                           RefusedClone3Case{"/performance/collection"},
+                                           RefusedClone3Case{
+                                               "/performance/smart",
+                                               {{kDriveList, "smartctl_drives-sda.txt"}}}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char ch : info.param.route) {
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           }
+                           return name;
+                         });
 
 // A tool that never ends holds up only its own part of the collection: the answer goes out at
 // the 3 s limit, well before the tool's own 30 s deadline, and the tool ends with the run. The
