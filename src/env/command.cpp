@@ -314,8 +314,10 @@ void SetCommandTimeout(int64_t seconds) {
   timeoutSeconds = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
 }
 
+std::chrono::seconds CommandTimeout() { return std::chrono::seconds(timeoutSeconds.load()); }
+
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args) {
-  return RunProcess(name, args, RunLimits{.timeout = std::chrono::seconds(timeoutSeconds.load())});
+  return RunProcess(name, args, RunLimits{.timeout = CommandTimeout()});
 }
 
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,

@@ -21,6 +21,7 @@ struct RunLimits {
 
 // The timeout of every later run (the configuration's; 30 s until set). Not positive: 30 s.
 void SetCommandTimeout(int64_t seconds);
+std::chrono::seconds CommandTimeout();
 
 // Starts the program (a name without "/" is looked up in the search path) in a process group of
 // its own, with the plug-in's environment and working directory, standard input from /dev/null
