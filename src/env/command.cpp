@@ -397,8 +397,10 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     run.signalGroup(SIGKILL);
     stopped = drain(fds, sinks, name, limits.maxOutput);
   }
-  if (!stopped && !exited)
+  if (!stopped && !exited) {
     stopped = errors::New(name + ": no answer within " + durationText(limits.timeout));
+    res.TimedOut = true;
+  }
   outRead.reset();
   errRead.reset();
 

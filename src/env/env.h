@@ -21,6 +21,8 @@ struct [[nodiscard]] CommandOutput {
   // Null exactly when the program ran and exited with status 0; otherwise why not: it could not
   // be started, "exit status N", or the signal that ended it.
   Error Err;
+  // It was still running at its deadline and was ended.
+  bool TimedOut = false;
 };
 
 class Env {

@@ -203,6 +203,7 @@ TEST_P(RunLimit, EndsTheWholeGroupAtTheLimit) {
   if (!c.wantErr.empty()) {
     EXPECT_EQ(out.ExitStatus, -1);
   }
+  EXPECT_EQ(out.TimedOut, c.wantErr.starts_with("no answer within"));
   // Generous: what it catches is a run that waits for the program (100 s).
   EXPECT_LT(took, std::chrono::seconds(10));
   pid_t group = 0;
