@@ -16,6 +16,8 @@ packages=(
   lintian groff-base man-db python3-jsonschema gnuplot-nox
   # the function order's profiles and their check (scripts/function-order.sh)
   valgrind
+  # a minimal system's applets, which the end-to-end tests put in place of the usual tools
+  busybox
 )
 missing=()
 for p in "${packages[@]}"; do

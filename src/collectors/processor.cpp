@@ -11,6 +11,7 @@
 #include "collectors/recordDefaults.h"
 #include "collectors/util/parseInt.h"
 #include "collectors/util/readParsed.h"
+#include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
 #include "runtime/logger/logger.h"
 #include "utils/sideBySide.h"
@@ -186,11 +187,10 @@ class processorSampler {
     return static_cast<int64_t>(ps->Lines.size());
   }
 
-  // A count that could not be taken is 0.
+  // A count that could not be taken is 0 (BusyBox's ps, for one, takes none of the options).
   int64_t processCount(const Result<int64_t>& processes) {
     if (processes) return *processes;
-    log_.Debug(utils::Transaction(), "Unable to count the processes, Error : %v",
-               processes.error());
+    util::unmeasured(log_).Note("numOfProcesses", "ps", processes.error());
     return 0;
   }
 

@@ -357,6 +357,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   errWrite.reset();
   if (rc != 0) {
     res.Err = startError(name, rc);
+    res.NotFound = rc == ENOENT;
     return res;
   }
   child run(pid);

@@ -101,6 +101,7 @@ TEST_P(RunOutcome, ReportsHowTheChildEnded) {
   CommandOutput out = RunProcess(prog, {});
   EXPECT_EQ(errText(out.Err), c.wantErr);
   EXPECT_EQ(out.ExitStatus, c.wantStatus);
+  EXPECT_EQ(out.NotFound, c.body.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
