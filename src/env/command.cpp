@@ -131,6 +131,7 @@ std::vector<std::string> searchPaths(const std::string& name) {
 int spawnByFork(pid_t& pid, const std::string& name, int outFd, int errFd, char* const argv[],
                 char* const envp[]) {
   std::vector<std::string> paths = searchPaths(name);
+  const int openMax = static_cast<int>(std::clamp<long>(::sysconf(_SC_OPEN_MAX), 1024, 1 << 16));
   fdCloser reportRead, reportWrite;
   if (!makePipe(reportRead, reportWrite)) return errno;
   sigset_t all, before;
@@ -147,8 +148,11 @@ int spawnByFork(pid_t& pid, const std::string& name, int outFd, int errFd, char*
         ::dup2(errFd, 2) < 0) {
       err = errno;
     } else {
-      // Every other descriptor goes at exec, the report pipe with the rest.
-      ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+      // Every other descriptor goes at exec, the report pipe with the rest; kernels before 5.11
+      // mark them one by one.
+      if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < openMax; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
       sigset_t none;
       sigemptyset(&none);
       ::sigprocmask(SIG_SETMASK, &none, nullptr);
