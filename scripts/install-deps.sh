@@ -20,6 +20,8 @@ packages=(
   strace
   # the real tools the end-to-end tests run under other locales, and those locales' sources
   procps util-linux lm-sensors locales
+  # a minimal system's applets, which the end-to-end tests put in place of the usual tools
+  busybox
 )
 missing=()
 for p in "${packages[@]}"; do

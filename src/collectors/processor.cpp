@@ -4,15 +4,17 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <future>
+#include <functional>
 #include <string_view>
 
 #include "collectors/errorCodes.h"
 #include "collectors/recordDefaults.h"
 #include "collectors/util/parseInt.h"
 #include "collectors/util/readParsed.h"
+#include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
 #include "runtime/logger/logger.h"
+#include "utils/sideBySide.h"
 #include "utils/transaction.h"
 
 namespace kelvane::collectors {
@@ -168,27 +170,27 @@ class processorSampler {
     auto first = util::ReadParsedFile(platform_, kTabular, "/proc/stat");
     if (!first) return Fail(first.error());
     auto before = getRawProcessorStat(*first);
-    auto counting = std::async(std::launch::async, [this] { return getNumberofProcesses(); });
-    platform_.env->Sleep(kWindow);
-    auto processes = counting.get();
+    Result<int64_t> processes = 0;
+    const std::function<void()> duringWindow[] = {[&] { processes = getNumberofProcesses(); },
+                                                  [&] { platform_.env->Sleep(kWindow); }};
+    utils::RunSideBySide(duringWindow, 2);
     auto second = util::ReadParsedFile(platform_, kTabular, "/proc/stat");
     if (!second) return Fail(second.error());
     return window{calculateProcessorStat(before, getRawProcessorStat(*second)),
                   std::move(processes)};
   }
 
-  // Runs off the request's thread: logs nothing itself.
+  // May run beside the request's thread: logs nothing itself.
   Result<int64_t> getNumberofProcesses() {
     auto ps = util::RunParsedCommand(platform_, kTabular, "ps", {"-A", "--no-headers"});
     if (!ps) return Fail(ps.error());
     return static_cast<int64_t>(ps->Lines.size());
   }
 
-  // A count that could not be taken is 0.
+  // A count that could not be taken is 0 (BusyBox's ps, for one, takes none of the options).
   int64_t processCount(const Result<int64_t>& processes) {
     if (processes) return *processes;
-    log_.Debug(utils::Transaction(), "Unable to count the processes, Error : %v",
-               processes.error());
+    util::unmeasured(log_).Note("numOfProcesses", "ps", processes.error());
     return 0;
   }
 

@@ -11,6 +11,7 @@
 #include "collectors/util/parseInt.h"
 #include "collectors/util/readParsed.h"
 #include "collectors/util/streamCloser.h"
+#include "collectors/util/unmeasured.h"
 #include "procParser/splitLines.h"
 #include "utils/transaction.h"
 
@@ -89,8 +90,21 @@ Result<std::string> RaidDataCatalog::GetData() {
   return text;
 }
 
+Result<std::string> RaidDataCatalog::runOneLiner(std::string_view figure,
+                                                 const std::string& script) {
+  env::CommandOutput run = platform.env->RunShell(script);
+  auto out = env::shellOutcome(run);
+  // A pipeline says its stages failed on standard error only: "last: not found", a usage text.
+  if (!out) {
+    unmeasured.Note(figure, script, out.error());
+  } else if (!run.Stderr.empty()) {
+    unmeasured.Note(figure, script, run.Stderr);
+  }
+  return out;
+}
+
 Result<std::string> RaidDataCatalog::GetUptime() {
-  auto out = platform.env->ExecuteBash(kUptime);
+  auto out = runOneLiner("uptime", kUptime);
   if (!out) return Fail(out.error());
   log.Debug(utils::Transaction(), "GetUptime : res %+v", *out);
   std::string_view text = procParser::TrimSpace(*out);
@@ -107,7 +121,7 @@ Result<int32_t> RaidDataCatalog::GetRebootCount(const json::Time& now) {
 }
 
 Result<int32_t> RaidDataCatalog::getRebootDaily() {
-  auto out = platform.env->ExecuteBash(kUptimeSeconds);
+  auto out = runOneLiner("rebootCount", kUptimeSeconds);
   log.Debug(utils::Transaction(), "getRebootDaily : res %+v or error : %+v", out.value_or(""),
             out ? nullptr : out.error());
   if (!out || out->empty()) return 0;
@@ -117,7 +131,7 @@ Result<int32_t> RaidDataCatalog::getRebootDaily() {
 }
 
 Result<int32_t> RaidDataCatalog::getLastCrashCount() {
-  auto out = platform.env->ExecuteBash(kCrashCount);
+  auto out = runOneLiner("rebootCount", kCrashCount);
   log.Debug(utils::Transaction(), "getLastCrashCount : res %+v or err : %+v", out.value_or(""),
             out ? nullptr : out.error());
   if (!out) return Fail(out.error());
@@ -147,7 +161,8 @@ int getLastDayOfMonth(const json::Time& t) {
 }
 
 RaidDataCatalog GetCatalog(const Platform& platform) {
-  return RaidDataCatalog{platform, logger::Get()};
+  logger::Log& log = logger::Get();
+  return RaidDataCatalog{platform, log, util::unmeasured(log)};
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "collectors/platform.h"
+#include "collectors/util/unmeasured.h"
 #include "json/time.h"
 #include "model/performanceContext.h"
 #include "model/softwareRaidData.h"
@@ -21,6 +22,7 @@ bool checkSoftwareRAIDErrorState(std::string_view mdstat);
 struct RaidDataCatalog {
   const Platform& platform;
   logger::Log& log;
+  util::unmeasured unmeasured;
 
   // The whole of /proc/mdstat when it lists a RAID personality, else empty; a missing file is
   // no error (it exists only while the kernel supports software RAID).
@@ -34,6 +36,9 @@ struct RaidDataCatalog {
   Result<int32_t> getRebootDaily();
   Result<int32_t> getRebootForLastDay(const json::Time& now);
   Result<int32_t> getLastCrashCount();
+  // ExecuteBash's outcome of the script; a failed one, or one that wrote to standard error,
+  // leaves the figure unmeasured (logged once per script).
+  Result<std::string> runOneLiner(std::string_view figure, const std::string& script);
 };
 
 RaidDataCatalog GetCatalog(const Platform& platform);

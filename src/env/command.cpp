@@ -1,6 +1,7 @@
 #include "env/command.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "env/childEnvironment.h"
 #include "exception/osError.h"
@@ -101,6 +103,63 @@ struct spawnSetup {
     posix_spawn_file_actions_destroy(&actions);
   }
 };
+
+// The same start as posix_spawn with spawnSetup's actions, by fork and exec. The C library's
+// posix_spawn starts its child with clone3 and takes the older call only where the kernel
+// lacks clone3 (ENOSYS); a container's security profile that refuses clone3 with EPERM leaves
+// it failing, while fork still works. Between fork and exec the child makes async-signal-safe
+// calls only; an exec failure comes back over a close-on-exec pipe, as posix_spawn returns it.
+int spawnByFork(pid_t& pid, const std::string& program, int outFd, int errFd, char* const argv[],
+                char* const envp[]) {
+  const int openMax = static_cast<int>(std::clamp<long>(::sysconf(_SC_OPEN_MAX), 1024, 1 << 16));
+  fdCloser reportRead, reportWrite;
+  if (!makePipe(reportRead, reportWrite)) return errno;
+  sigset_t all, before;
+  sigfillset(&all);
+  // No handler may run in the child before its mask is set.
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  pid_t forked = ::_Fork();
+  if (forked == 0) {
+    int err = 0;
+    ::setpgid(0, 0);
+    for (int sig : {SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
+    int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || (in != 0 && (::dup2(in, 0) < 0 || ::close(in) < 0)) || ::dup2(outFd, 1) < 0 ||
+        ::dup2(errFd, 2) < 0) {
+      err = errno;
+    } else {
+      // Every other descriptor goes at exec, the report pipe with the rest; kernels before 5.11
+      // mark them one by one.
+      if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < openMax; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execve(program.c_str(), argv, envp);
+      err = errno;
+    }
+    while (::write(reportWrite.get(), &err, sizeof err) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+  }
+  int forkErr = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (forked < 0) return forkErr;
+  reportWrite.reset();
+  int err = 0;
+  ssize_t got;
+  while ((got = ::read(reportRead.get(), &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  if (got == static_cast<ssize_t>(sizeof err)) {
+    int status;
+    while (::waitpid(forked, &status, 0) < 0 && errno == EINTR) {
+    }
+    return err;
+  }
+  pid = forked;
+  return 0;
+}
 
 Error startError(const std::string& name, int err) {
   if (err == ENOENT && name.find('/') == std::string::npos) {
@@ -207,14 +266,31 @@ readOutcome readSome(int fd, std::string& sink, size_t bound) {
   return readOutcome::end;
 }
 
+// Reads what the pipes hold now, without waiting for more.
+Error drain(pollfd (&fds)[3], std::string* (&sinks)[2], const std::string& name, size_t bound) {
+  for (int i = 0; i < 2; ++i) {
+    while (fds[i].fd >= 0) {
+      pollfd p{fds[i].fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) break;
+      readOutcome got = readSome(fds[i].fd, *sinks[i], bound);
+      if (got == readOutcome::end) fds[i].fd = -1;
+      if (got == readOutcome::full)
+        return errors::New(name + ": output larger than " + sizeText(bound));
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void SetCommandTimeout(int64_t seconds) {
   timeoutSeconds = seconds > 0 ? seconds : kDefaultTimeoutSeconds;
 }
 
+std::chrono::seconds CommandTimeout() { return std::chrono::seconds(timeoutSeconds.load()); }
+
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args) {
-  return RunProcess(name, args, RunLimits{.timeout = std::chrono::seconds(timeoutSeconds.load())});
+  return RunProcess(name, args, RunLimits{.timeout = CommandTimeout()});
 }
 
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
@@ -249,6 +325,10 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     rc = program ? ::posix_spawn(&pid, program->c_str(), &setup.actions, &setup.attr, argv.data(),
                                  childEnv.envp.data())
                  : ENOENT;
+    if (rc == EPERM) {
+      rc = spawnByFork(pid, *program, outWrite.get(), errWrite.get(), argv.data(),
+                       childEnv.envp.data());
+    }
     if (rc == 0) r.groups.insert(pid);
   }
   // Only the child may keep the write ends, or the reads below would never see the end.
@@ -256,19 +336,21 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   errWrite.reset();
   if (rc != 0) {
     res.Err = startError(name, rc);
+    res.NotFound = rc == ENOENT;
     return res;
   }
   child run(pid);
 
   // Both pipes are read side by side, so a child that fills one while the other is being read
-  // never blocks; a program that has exited is still read until its output ends, which its
-  // leftovers may delay up to the deadline.
+  // never blocks. A program that has exited is read until its output ends, for a grace at most:
+  // what it left running may hold the pipes open for as long as it lives.
   pollfd fds[3] = {{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}, {-1, POLLIN, 0}};
   std::string* sinks[2] = {&res.Stdout, &res.Stderr};
   bool exited = false;
+  auto until = deadline;
   Error stopped;
   while (!stopped && (fds[0].fd >= 0 || fds[1].fd >= 0 || !exited)) {
-    auto left = std::chrono::ceil<milliseconds>(deadline - clock::now()).count();
+    auto left = std::chrono::ceil<milliseconds>(until - clock::now()).count();
     if (left <= 0) break;
     fds[2].fd = exited ? -1 : run.exitFd();
     if (!exited && run.exitFd() < 0) left = std::min(left, child::kTickMs);
@@ -284,10 +366,21 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
         stopped = errors::New(name + ": output larger than " + sizeText(limits.maxOutput));
       }
     }
-    if (!exited && (run.exitFd() < 0 || fds[2].revents != 0)) exited = run.exited();
+    if (!exited && (run.exitFd() < 0 || fds[2].revents != 0)) {
+      exited = run.exited();
+      if (exited) until = std::min(deadline, clock::now() + limits.grace);
+    }
   }
-  if (!stopped && !exited)
+  if (!stopped && exited && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
+    // Its leftovers still hold the output past the grace: they end now, and what is in the
+    // pipes counts.
+    run.signalGroup(SIGKILL);
+    stopped = drain(fds, sinks, name, limits.maxOutput);
+  }
+  if (!stopped && !exited) {
     stopped = errors::New(name + ": no answer within " + durationText(limits.timeout));
+    res.TimedOut = true;
+  }
   outRead.reset();
   errRead.reset();
 

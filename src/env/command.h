@@ -14,12 +14,14 @@ struct RunLimits {
   std::chrono::milliseconds timeout{std::chrono::seconds(30)};
   // For each of the two streams.
   size_t maxOutput = size_t{64} << 20;
-  // Between SIGTERM and SIGKILL, and after SIGKILL before a child that cannot die is left.
+  // Between SIGTERM and SIGKILL, after SIGKILL before a child that cannot die is left, and after
+  // the program exited before what it left running loses the output it still holds.
   std::chrono::milliseconds grace{std::chrono::seconds(1)};
 };
 
 // The timeout of every later run (the configuration's; 30 s until set). Not positive: 30 s.
 void SetCommandTimeout(int64_t seconds);
+std::chrono::seconds CommandTimeout();
 
 // Starts the program (a name without "/" is looked up in the trusted search path) in a process
 // group of its own, with the child environment (env/childEnvironment.h) and the plug-in's
@@ -27,8 +29,9 @@ void SetCommandTimeout(int64_t seconds);
 // both outputs until their end or the deadline.
 // Past the deadline, or past the output bound, the group is ended and the run fails with an
 // error naming the program and the limit, its output dropped. A program that exited in time
-// is judged by its exit status and what it wrote; the group is ended all the same, so nothing
-// it left behind outlives the run.
+// is judged by its exit status and what it wrote, its output read until it closes or for the
+// grace after the exit; the group is ended all the same, so nothing it left behind outlives
+// the run.
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args);
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
                          const RunLimits& limits);

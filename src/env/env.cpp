@@ -39,10 +39,19 @@ Error captureError(const CommandOutput& out) {
   return out.Err;
 }
 
-Result<std::string> Env::ExecuteBash(const std::string& script) {
-  CommandOutput out = RunCommand("bash", {"-c", script});
+Result<std::string> shellOutcome(const CommandOutput& out) {
   if (Error err = captureError(out)) return Fail(err);
   return std::string(procParser::TrimSpace(out.Stdout));
+}
+
+CommandOutput Env::RunShell(const std::string& script) {
+  CommandOutput out = RunCommand("bash", {"-c", script});
+  if (out.NotFound) out = RunCommand("/bin/sh", {"-c", script});
+  return out;
+}
+
+Result<std::string> Env::ExecuteBash(const std::string& script) {
+  return shellOutcome(RunShell(script));
 }
 
 Env::CommandResult Env::GetCommandReader(const std::string& name,

@@ -21,6 +21,10 @@ struct [[nodiscard]] CommandOutput {
   // Null exactly when the program ran and exited with status 0; otherwise why not: it could not
   // be started, "exit status N", or the signal that ended it.
   Error Err;
+  // It was still running at its deadline and was ended.
+  bool TimedOut = false;
+  // It could not start: no such program (in the search path, for a name without "/").
+  bool NotFound = false;
 };
 
 class Env {
@@ -55,7 +59,11 @@ class Env {
   // The absolute, cleaned directory part of the program's invocation path.
   virtual Result<std::string> GetExeDir() = 0;
 
-  // Runs `bash -c script`; on success the captured standard output without surrounding white
+  // Runs `bash -c script`, or `/bin/sh -c script` where bash is not installed (the scripts are
+  // POSIX); both outputs captured whole.
+  CommandOutput RunShell(const std::string& script);
+
+  // RunShell's outcome: on success the captured standard output without surrounding white
   // space, on failure the capture error.
   Result<std::string> ExecuteBash(const std::string& script);
 
@@ -79,6 +87,9 @@ class Env {
 // Why a run counts as failed, or null: any standard output makes it a success; else any
 // standard error is the failure, unchanged; else the run's own outcome.
 Error captureError(const CommandOutput& out);
+
+// ExecuteBash's outcome of a shell run.
+Result<std::string> shellOutcome(const CommandOutput& out);
 
 // The running machine, stateless.
 std::shared_ptr<Env> SystemEnv();

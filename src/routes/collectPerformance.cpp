@@ -1,12 +1,13 @@
 #include "routes/collectPerformance.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "exception/fault.h"
+#include "utils/sideBySide.h"
 #include "utils/transaction.h"
 
 namespace kelvane::routes {
@@ -65,7 +66,11 @@ template <class T>
 void start(const std::shared_ptr<collectionState>& state, std::optional<T> collectionState::*slot,
            const collectionSource<T>& source, gatheringTexts texts,
            const std::string& transactionID, logger::Log& log) {
-  std::thread([=, &log] { gather(state, slot, source, texts, transactionID, log); }).detach();
+  const std::function<void()> gathering = [=, &log] {
+    gather(state, slot, source, texts, transactionID, log);
+  };
+  // Without a thread it runs here: the collection's limit cannot cut it short then.
+  if (!utils::StartDetached(gathering)) gathering();
 }
 
 template <class T>

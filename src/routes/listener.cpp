@@ -1,11 +1,15 @@
 #include "routes/listener.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "env/command.h"
 #include "exception/exception.h"
 #include "plugin/protocol/http/serverHTTP.h"
 #include "routes/errorCodes.h"
 #include "routes/handlerFrame.h"
 #include "runtime/logger/logger.h"
+#include "utils/standardIO.h"
 #include "utils/transaction.h"
 
 namespace kelvane::routes {
@@ -15,6 +19,8 @@ using plugin::protocol::HandleResult;
 using plugin::protocol::Request;
 using plugin::protocol::Response;
 using plugin::protocol::Route;
+
+constexpr std::chrono::seconds kLeastAnswerWriteBound{60};
 
 // Renders a response for the debug line only when that line is written.
 struct responseText {
@@ -64,6 +70,9 @@ PerformanceListener::PerformanceListener(Wiring& wiring) : wiring_(wiring) {
   lc.Destination = logger::Destination::STDERR;
   logger::Update(lc);
   env::SetCommandTimeout(cfg_->CommandTimeoutSeconds.value);
+  // An agent that never reads the answer must not hold the plug-in for good; one that is merely
+  // slow gets at least as long as a program the route runs.
+  utils::SetAnswerWriteBound(std::max(env::CommandTimeout(), kLeastAnswerWriteBound));
   logger::Get().Info(utils::Transaction(), "Starting %s", "KELVANE");
 }
 

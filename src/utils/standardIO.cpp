@@ -1,5 +1,8 @@
 #include "utils/standardIO.h"
 
+#include <cerrno>
+#include <string>
+
 #include "exception/osError.h"
 #include "utils/fdIO.h"
 
@@ -12,8 +15,18 @@ Result<size_t> fdStream::Read(char* buf, size_t n) {
 }
 
 Error fdStream::Write(std::string_view data) {
+  if (bound_.count() <= 0) {
+    written_ = true;
+    int err = utils::WriteAll(fd_, data);
+    return err == 0 ? nullptr : errors::New("write: " + errors::OSErrorText(err));
+  }
+  if (!written_) deadline_ = std::chrono::steady_clock::now() + bound_;
   written_ = true;
-  int err = utils::WriteAll(fd_, data);
+  int err = utils::WriteAllBy(fd_, data, deadline_);
+  if (err == ETIMEDOUT) {
+    return errors::New("write: not taken by the reader within " + std::to_string(bound_.count()) +
+                       " s");
+  }
   return err == 0 ? nullptr : errors::New("write: " + errors::OSErrorText(err));
 }
 
@@ -24,12 +37,14 @@ utils::Reader& StandardInput() {
 
 namespace {
 fdStream& standardOutput() {
-  static fdStream out(1);
+  static fdStream out(1, std::chrono::seconds(60));
   return out;
 }
 }  // namespace
 
 utils::Writer& StandardOutput() { return standardOutput(); }
+
+void SetAnswerWriteBound(std::chrono::seconds bound) { standardOutput().SetWriteBound(bound); }
 
 bool AnswerWritten() { return standardOutput().Written(); }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "e2e/plugin_helpers.h"
 #include "e2e/schema_helpers.h"
@@ -129,6 +132,104 @@ TEST_F(SmartRoutes, ShortTestThatCannotStartIsNotAwaited) {
   EXPECT_EQ(schemaViolation(splitAnswer(r.out).body, "SMARTRaidShortTestData"), std::nullopt);
   EXPECT_THAT(r.calls.at("smartctl"), ElementsAre("-i -d sat /dev/sda", "-t short -d sat /dev/sda",
                                                   "-A -d sat /dev/sda", "-H -d sat /dev/sda"));
+}
+
+// The drives of a list are asked side by side. A drive that answers late is still answered, and
+// logged, in its place in the list: the answer and the log lines are those of a run whose
+// threads cannot start, which asks one drive after the other. A drive whose run had no answer
+// in time (1 s here) is asked nothing more.
+class SideBySideDrives : public SmartRoutes {
+ protected:
+  // The fake smartctl behind a front that first waits as the case says for the arguments.
+  RunOptions options(const std::string& waits) {
+    std::filesystem::create_directories(dir.file("front"));
+    dir.writeFakeTool("answers", kAnswers);
+    dir.writeExecutable("front/smartctl", "#!/bin/sh\ncase \"$*\" in\n" + waits + "esac\nexec " +
+                                              dir.file("answers") + " \"$@\"\n");
+    dir.write("cfg.json", R"({"logLevel":"debug", "commandTimeoutSeconds": 1,
+      "pluginPath": {"smartRaid": "/performance/smart"}})");
+    dir.write("smartctl_drives", kList);
+    return {.args = {dir.file("cfg.json")},
+            .env = {{"PATH", dir.file("front") + ":" + std::getenv("PATH")}},
+            .files = {{kDriveList, dir.file("smartctl_drives")}}};
+  }
+
+  // Without the time stamp that starts each line.
+  static std::vector<std::string> logLines(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+      size_t second = line.find(' ', line.find(' ') + 1);
+      lines.push_back(second == std::string::npos ? line : line.substr(second));
+    }
+    return lines;
+  }
+
+  static inline const std::string kList =
+      "smartctl -a /dev/sda\n"  // answers last
+      "smartctl -a /dev/sdq\n"  // cannot be identified, late
+      "smartctl -a /dev/sdb\n"
+      "smartctl -a\n"  // names no drive
+      "smartctl -a /dev/sdr\n"
+      "smartctl -a /dev/sdc\n";
+  static inline const FakeTool kAnswers{.byArgs = {
+                                            {"-i /dev/sda", printed("smartctl-i-sata.txt")},
+                                            {"-A -q silent /dev/sda", exited(0)},
+                                            {"-A /dev/sda", printed("smartctl-A-sata.txt")},
+                                            {"-i /dev/sdb", printed("smartctl-i-sas.txt")},
+                                            {"-A -q silent /dev/sdb", exited(64)},
+                                            {"-A /dev/sdb", printed("smartctl-A-sas.txt")},
+                                            {"-i /dev/sdc", printed("smartctl-i-no-smart.txt")},
+                                            {"-A -q silent /dev/sdc", exited(4)},
+                                            {"-A /dev/sdc", printed("smartctl-A-cut-off.txt")},
+                                        }};
+};
+
+TEST_F(SideBySideDrives, AnswerAndLogLinesAreThoseOfOneDriveAfterTheOther) {
+  RunOptions late = options(
+      "  *sda) sleep 0.3 ;;\n"
+      "  *sdq) sleep 0.2 ;;\n"
+      "  *sdb) sleep 0.1 ;;\n");
+  RunResult r = runPlugin(getRequest("/performance/smart", "sd-1"), late);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto answer = splitAnswer(r.out).body;
+  std::vector<std::string> names;
+  for (size_t at = 0; (at = answer.find("\"deviceName\": \"", at)) != std::string::npos;) {
+    at += 15;
+    names.push_back(answer.substr(at, answer.find('"', at) - at));
+  }
+  EXPECT_THAT(names, ElementsAre("/dev/sda", "/dev/sdb", "/dev/sdc"));
+  std::vector<std::string> left;
+  for (const auto& line : logLines(r.err)) {
+    size_t at = line.find("Error in getting Smart info for value ");
+    if (at != std::string::npos)
+      left.push_back(line.substr(at + 38, line.find(" and Error") - at - 38));
+  }
+  EXPECT_THAT(left, ElementsAre("smartctl -a /dev/sdq", "smartctl -a", "smartctl -a /dev/sdr"));
+
+  RunOptions inTurn = late;
+  dir.writeExecutable("in-turn", std::string("#!/bin/sh\nexec ") + KELVANE_DENY_CLONE3 + " " +
+                                     KELVANE_BINARY + " \"$@\"\n");
+  inTurn.binary = dir.file("in-turn");
+  RunResult serial = runPlugin(getRequest("/performance/smart", "sd-1"), inTurn);
+  EXPECT_EQ(maskTimes(r.out), maskTimes(serial.out));
+  EXPECT_EQ(logLines(r.err), logLines(serial.err));
+}
+
+TEST_F(SideBySideDrives, ADriveWithoutAnAnswerInTimeIsAskedNothingMore) {
+  RunOptions hung = options(
+      "  '-A -q silent /dev/sdb') exec sleep 1000 ;;\n"
+      "  '-i /dev/sdc') exec sleep 1000 ;;\n");
+  RunResult r = runPlugin(getRequest("/performance/smart", "sd-2"), hung);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> calls = dir.calls("answers");
+  EXPECT_THAT(calls, Contains("-A /dev/sda"));
+  EXPECT_THAT(calls, ::testing::Not(Contains("-A /dev/sdb")));
+  // Still in the answer, with what it told before it hung.
+  EXPECT_THAT(r.out, HasSubstr("\"deviceName\": \"/dev/sdb\""));
+  EXPECT_THAT(r.out, ::testing::Not(HasSubstr("\"deviceName\": \"/dev/sdc\"")));
+  EXPECT_THAT(r.err, HasSubstr("Error in getting Smart info for value smartctl -a /dev/sdc and "
+                               "Error smartctl: no answer within 1 s"));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ const std::string kConfig = R"({"pluginPath": {
   "sensors": "/performance/sensors", "softwareRaid": "/performance/softwareraid",
   "rebootData": "/performance/rebootdata", "smartRaid": "/performance/smart",
   "smartRaidShortTest": "/performance/smart/shorttest",
-  "performanceCollection": "/performance/collection"}, "perfCollectionTimeoutSeconds": 3})";
+  "performanceCollection": "/performance/collection",
+  "processorIndex": "/performance/processor/{index}"}, "perfCollectionTimeoutSeconds": 3})";
 
 const char* const kDriveList = "/opt/Morvath/tmptools/SMART/smartctl_drives";
 
@@ -257,7 +258,8 @@ class ToolTrouble : public ::testing::TestWithParam<ToolUse> {
                        .binary = binary,
                        .env = {{"HOST_PROC", dir.file("proc")},
                                {"PATH", dir.file("replaced") + ":" + std::getenv("PATH")}},
-                       .tools = std::move(tools)};
+                       .tools = std::move(tools),
+                       .timeLimit = timeLimit};
     for (const auto& [real, fixtureName] : t.files) options.files[real] = fixture(fixtureName);
     RunResult r = runPlugin(getRequest(t.route, "tt-1"), options);
     EXPECT_EQ(answerProblems(r, "tt-1"), "") << r.err;
@@ -275,6 +277,7 @@ class ToolTrouble : public ::testing::TestWithParam<ToolUse> {
   }
 
   TempDir dir;
+  std::chrono::seconds timeLimit{0};
 };
 
 class StuckTool : public ToolTrouble {};
@@ -295,6 +298,32 @@ TEST_P(StuckTool, CostsItsDeadlineAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, StuckTool, ::testing::ValuesIn(kToolUses), toolUseName);
+
+// A tool that has exited is answered from what it wrote once a short grace for its output is
+// over, though a child it left holds that output open: with the deadline at its default of
+// 30 s, a run that waited for it would still be going when the run is ended (at 25 s) like one
+// that hangs. A tool inside a pipeline of the route's own is left out: there the one-liner
+// itself has not exited.
+class ExitedTool : public ToolTrouble {};
+
+TEST_P(ExitedTool, IsAnsweredFromWhatItWroteWithoutWaitingForItsLeftovers) {
+  dir.write("cfg.json", kConfig);
+  timeLimit = std::chrono::seconds(25);
+  std::string working = workingShape();
+  replaceTool(R"("$WORKING" "$@"; s=$?; sleep 1000 & exit $s)");
+  RunResult r = run(std::nullopt);
+  EXPECT_EQ(answerShape(r.out), working) << r.err;
+}
+
+std::vector<ToolUse> unpipedToolUses() {
+  std::vector<ToolUse> uses;
+  for (const ToolUse& t : kToolUses) {
+    if (!t.piped) uses.push_back(t);
+  }
+  return uses;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ExitedTool, ::testing::ValuesIn(unpipedToolUses()), toolUseName);
 
 // 300 MB from a tool, on either stream: the run stops reading at the bound, answers as for a
 // failing tool, and never holds more than a few copies of the bound in memory.
@@ -405,6 +434,57 @@ TEST(SmallStack, RoutesThatRunToolsStillAnswer) {
     EXPECT_THAT(r.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n")) << route;
   }
 }
+
+// A container whose security profile refuses clone3 with EPERM, as older runtimes' profiles
+// do, rather than with ENOSYS: programs and threads still start by the older calls, and every
+// route that starts them answers as it answers outside.
+struct RefusedClone3Case {
+  std::string route;
+  std::map<std::string, std::string> files{};  // real path -> fixture
+};
+
+void PrintTo(const RefusedClone3Case& c, std::ostream* os) { *os << c.route; }
+
+class RefusedClone3 : public ::testing::TestWithParam<RefusedClone3Case> {};
+
+TEST_P(RefusedClone3, AnswersAsWithoutTheProfile) {
+  const RefusedClone3Case& c = GetParam();
+  if (!c.files.empty()) {
+    KELVANE_NEED_PRIVATE_NAMESPACES();
+  }
+  TempDir dir;
+  RunOptions options = workingRun(dir);
+  for (const auto& [path, fixtureName] : c.files) options.files[path] = fixture(fixtureName);
+  RunResult outside = runPlugin(getRequest(c.route, "rc-1"), options);
+  ASSERT_EQ(answerProblems(outside, "rc-1"), "") << outside.err;
+  ASSERT_THAT(outside.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
+
+  dir.writeExecutable("refused", std::string("#!/bin/sh\nexec ") + KELVANE_DENY_CLONE3 + " " +
+                                     KELVANE_BINARY + " \"$@\"\n");
+  options.binary = dir.file("refused");
+  RunResult r = runPlugin(getRequest(c.route, "rc-1"), options);
+  EXPECT_EQ(answerProblems(r, "rc-1"), "") << r.err;
+  EXPECT_EQ(answerShape(r.out), answerShape(outside.out)) << r.err;
+  EXPECT_THAT(r.err, ::testing::Not(::testing::HasSubstr("Operation not permitted")));
+  EXPECT_EQ(r.calls, outside.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, RefusedClone3,
+                         ::testing::Values(RefusedClone3Case{"/performance/processor"},
+                                           RefusedClone3Case{"/performance/processor/0"},
+                                           RefusedClone3Case{"/performance/storage"},
+                                           RefusedClone3Case{"/performance/process"},
+                                           RefusedClone3Case{"/performance/collection"},
+                                           RefusedClone3Case{
+                                               "/performance/smart",
+                                               {{kDriveList, "smartctl_drives-sda.txt"}}}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char ch : info.param.route) {
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           }
+                           return name;
+                         });
 
 // A tool that never ends holds up only its own part of the collection: the answer goes out at
 // the 3 s limit, well before the tool's own 30 s deadline, and the tool ends with the run. The

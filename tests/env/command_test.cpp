@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "env/childEnvironment.h"
+#include "support/refuseClone3.h"
 #include "tempDir.h"
 
 namespace kelvane::env {
@@ -97,7 +100,7 @@ struct OutcomeCase {
   friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RunOutcome : public testing::TestWithParam<OutcomeCase> {};
+class RunOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(RunOutcome, ReportsHowTheChildEnded) {
   const auto& c = GetParam();
@@ -106,19 +109,20 @@ TEST_P(RunOutcome, ReportsHowTheChildEnded) {
   CommandOutput out = RunProcess(prog, {});
   EXPECT_EQ(errText(out.Err), c.wantErr);
   EXPECT_EQ(out.ExitStatus, c.wantStatus);
+  EXPECT_EQ(out.NotFound, c.body.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RunOutcome,
-    testing::Values(OutcomeCase{"Success", "true", "<none>", 0},
-                    OutcomeCase{"ExitStatus", "exit 7", "exit status 7", 7},
-                    OutcomeCase{"Killed", "kill -9 $$", "signal: 9", -1},
-                    OutcomeCase{"Terminated", "kill -TERM $$", "signal: 15", -1},
-                    OutcomeCase{
-                        "NotInstalled", "",
-                        "cannot start \"kelvane-no-such-program\": no such program in the search "
-                        "path",
-                        -1}),
+    ::testing::Values(OutcomeCase{"Success", "true", "<none>", 0},
+                      OutcomeCase{"ExitStatus", "exit 7", "exit status 7", 7},
+                      OutcomeCase{"Killed", "kill -9 $$", "signal: 9", -1},
+                      OutcomeCase{"Terminated", "kill -TERM $$", "signal: 15", -1},
+                      OutcomeCase{
+                          "NotInstalled", "",
+                          "cannot start \"kelvane-no-such-program\": no such program in the search "
+                          "path",
+                          -1}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RunProcess, NonExecutableFileFailsToStart) {
@@ -137,7 +141,7 @@ struct CaptureCase {
   friend void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CaptureRule : public testing::TestWithParam<CaptureCase> {};
+class CaptureRule : public ::testing::TestWithParam<CaptureCase> {};
 
 TEST_P(CaptureRule, OutputFirstThenErrorTextThenExit) {
   EXPECT_EQ(errText(captureError(GetParam().out)), GetParam().wantErr);
@@ -145,7 +149,7 @@ TEST_P(CaptureRule, OutputFirstThenErrorTextThenExit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CaptureRule,
-    testing::Values(
+    ::testing::Values(
         CaptureCase{"OutputWins", {"x", "warning\n", 1, errors::New("exit status 1")}, "<none>"},
         CaptureCase{"ErrorTextUnchanged", {"", "bad\n", 0, nullptr}, "bad\n"},
         CaptureCase{"ErrorTextBeforeExit", {"", "bad", 2, errors::New("exit status 2")}, "bad"},
@@ -161,10 +165,11 @@ struct LimitCase {
   std::string body;     // of a shell script, which first notes its process id in "pid"
   std::string wantErr;  // after the program's path and ": "; empty for no error
   std::string wantOut;
+  std::chrono::milliseconds timeout{500};
   friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RunLimit : public testing::TestWithParam<LimitCase> {};
+class RunLimit : public ::testing::TestWithParam<LimitCase> {};
 
 // Whether the process group has no living member (a zombie is dead, only not yet reaped by
 // whoever adopted it), once its killed members have had a moment to go.
@@ -195,18 +200,19 @@ TEST_P(RunLimit, EndsTheWholeGroupAtTheLimit) {
   const auto& c = GetParam();
   tempDir dir;
   std::string prog = dir.script("prog", "echo $$ > " + dir.path() + "/pid\n" + c.body);
-  const RunLimits limits{.timeout = std::chrono::milliseconds(500),
-                         .maxOutput = size_t{1} << 20,
-                         .grace = std::chrono::milliseconds(300)};
+  const RunLimits limits{
+      .timeout = c.timeout, .maxOutput = size_t{1} << 20, .grace = std::chrono::milliseconds(300)};
   auto started = std::chrono::steady_clock::now();
   CommandOutput out = RunProcess(prog, {}, limits);
   auto took = std::chrono::steady_clock::now() - started;
 
   EXPECT_EQ(errText(out.Err), c.wantErr.empty() ? "<none>" : prog + ": " + c.wantErr);
   EXPECT_EQ(out.Stdout, c.wantOut);
+  EXPECT_EQ(out.Stderr, "");  // no case writes there in time
   if (!c.wantErr.empty()) {
     EXPECT_EQ(out.ExitStatus, -1);
   }
+  EXPECT_EQ(out.TimedOut, c.wantErr.starts_with("no answer within"));
   // Generous: what it catches is a run that waits for the program (100 s).
   EXPECT_LT(took, std::chrono::seconds(10));
   pid_t group = 0;
@@ -218,17 +224,20 @@ TEST_P(RunLimit, EndsTheWholeGroupAtTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RunLimit,
-    testing::Values(
+    ::testing::Values(
         LimitCase{"NeverExits", "echo partial; exec sleep 100", "no answer within 500 ms", ""},
         // An ignored signal stays ignored across exec: only SIGKILL ends this one.
         LimitCase{"IgnoresTerm", "trap '' TERM; exec sleep 100", "no answer within 500 ms", ""},
         LimitCase{"ClosesItsOutputAndHangs", "exec >&- 2>&-; exec sleep 100",
                   "no answer within 500 ms", ""},
         LimitCase{"GrandchildHangs", "sh -c 'sleep 100'", "no answer within 500 ms", ""},
-        // Finished in time: its own answer counts; the child holding the pipe is ended.
-        LimitCase{"LeavesAChildHoldingItsOutput", "echo done; sleep 100 &", "", "done\n"},
-        LimitCase{"LeavesAChildHoldingItsErrors", "echo done; sleep 100 >/dev/null &", "",
-                  "done\n"},
+        // Finished in time: its own answer counts. The child it left holding a pipe loses it
+        // at the grace after the exit, long before the deadline and before it writes again.
+        LimitCase{"LeavesAChildHoldingItsOutput", "echo done; (sleep 4; echo late) &", "", "done\n",
+                  std::chrono::seconds(20)},
+        LimitCase{"LeavesAChildHoldingItsErrors",
+                  "echo done; (sleep 4; echo late >&2; echo late) >/dev/null &", "", "done\n",
+                  std::chrono::seconds(20)},
         LimitCase{"OutputPastTheBound", "head -c 3000000 /dev/zero", "output larger than 1 MiB",
                   ""},
         LimitCase{"ErrorsPastTheBound", "echo fine; head -c 3000000 /dev/zero >&2",
@@ -237,6 +246,52 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"OutputAtTheBound", "head -c 1048576 /dev/zero | tr '\\0' x", "",
                   std::string(size_t{1} << 20, 'x')}),
     [](const auto& info) { return info.param.name; });
+
+// Where clone3 is refused with EPERM the child is started by fork and exec instead, and is the
+// same child: only the standard descriptors, an empty input, a process group of its own, the
+// default action for SIGPIPE; start failures read as they read otherwise. Run in a child
+// process of the test, which the refusal stays with.
+TEST(RunProcess, StartsTheSameChildWhereClone3IsRefused) {
+  tempDir dir;
+  auto plain = dir.file("plain", "#!/bin/sh\necho hi\n", 0644);
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(report[0]);
+    std::string text;
+    if (!kelvane::testing::RefuseClone3()) {
+      text = "no filter";
+    } else {
+      std::signal(SIGPIPE, SIG_IGN);
+      int leaky = ::open("/dev/null", O_RDONLY);  // without close-on-exec
+      CommandOutput out =
+          RunProcess("bash", {"-c",
+                              "ls /proc/$$/fd; readlink /proc/$$/fd/0; wc -c; "
+                              "[ \"$(cut -d' ' -f5 /proc/$$/stat)\" = $$ ] && echo own-group; "
+                              "trap -p PIPE; echo end"});
+      ::close(leaky);
+      text = out.Stdout + errText(out.Err) + "\n" +
+             errText(RunProcess("kelvane-no-such-program", {}).Err) + "\n" +
+             errText(RunProcess(plain, {}).Err) + "\n";
+    }
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(got,
+            "0\n1\n2\n/dev/null\n0\nown-group\nend\n<none>\n"
+            "cannot start \"kelvane-no-such-program\": no such program in the search path\n"
+            "cannot start \"" +
+                plain + "\": permission denied\n");
+}
 
 TEST(RunProcess, ConfiguredTimeoutBoundsRunsWithoutLimitsOfTheirOwn) {
   tempDir dir;

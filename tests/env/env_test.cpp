@@ -140,6 +140,29 @@ TEST(ExecuteBashCall, RunsBashWithTheScriptAsOneArgument) {
   EXPECT_EQ(fake.seen, (std::vector<std::string>{"bash", "-c", "uptime | awk '{print $3}'"}));
 }
 
+// The one-liners are POSIX: where bash is not installed, /bin/sh runs them.
+TEST(RunShell, TakesTheSystemShellOnlyWhereBashIsMissing) {
+  CommandOutput missing{"", "", -1, errors::New("cannot start \"bash\": no such program")};
+  missing.NotFound = true;
+  struct {
+    const char* name;
+    std::optional<CommandOutput> bash;  // nullopt: bash answers
+    std::vector<std::string> ran;
+  } cases[] = {
+      {"BashInstalled", std::nullopt, {"bash -c echo up"}},
+      {"BashMissing", missing, {"bash -c echo up", "/bin/sh -c echo up"}},
+  };
+  for (const auto& c : cases) {
+    kelvane::testing::FakeEnv fake;
+    fake.SetCommand("bash -c echo up", c.bash.value_or(kelvane::testing::Printed("up\n")));
+    fake.SetCommand("/bin/sh -c echo up", kelvane::testing::Printed("up\n"));
+    auto got = fake.ExecuteBash("echo up");
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(*got, "up") << c.name;
+    EXPECT_EQ(fake.ran, c.ran) << c.name;
+  }
+}
+
 TEST(ProcRoot, HostProcChoosesTheDirectory) {
   struct {
     const char* value;  // null: unset

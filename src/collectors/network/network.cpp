@@ -8,6 +8,7 @@
 #include "collectors/recordDefaults.h"
 #include "collectors/util/parseInt.h"
 #include "collectors/util/readParsed.h"
+#include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
 #include "utils/transaction.h"
 
@@ -31,25 +32,26 @@ int32_t interfaceIndex(const std::string& name) {
 
 }  // namespace
 
-int64_t readTxQueueLength(env::Env& env, const std::string& name) {
-  if (!safeEntryName(name)) return 0;
+Result<int64_t> readTxQueueLength(env::Env& env, const std::string& name) {
+  if (!safeEntryName(name)) return Fail(errors::New("not a plain interface name: " + name));
   // A number, which sysfs shows within a page.
   auto file = env.GetFileReader("/sys/class/net/" + name + "/tx_queue_len", 4096);
-  if (!file) return 0;
+  if (!file) return Fail(file.error());
   auto text = utils::ReadAll(**file);
   (void)(*file)->Close();  // everything is read: a close error changes nothing
-  if (!text) return 0;
+  if (!text) return Fail(text.error());
   std::string_view value = *text;
   while (!value.empty() && (value.front() == '\n' || value.front() == '\r')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
-  auto length = util::ParseInt64(value);
-  return length ? *length : 0;
+  return util::ParseInt64(value);
 }
 
 model::PerformanceNetwork getNetworkCounters(env::Env& env) {
   model::PerformanceNetwork record = startNetworkRecord(json::Time::NowUTC());
   IOCountersResult counters = IOCounters(env, true);
   if (counters.Err) return record;
+  size_t unread = 0;
+  Error firstReason;
   for (const IOCountersStat& stat : counters.Stats) {
     model::PerformanceNetworkInterface iface;
     fillCommonFields(iface, stat.Name, "performanceNetworkInterface");
@@ -57,8 +59,16 @@ model::PerformanceNetwork getNetworkCounters(env::Env& env) {
     // Cumulative since boot, as the kernel counts them.
     iface.ReceivedBytes = static_cast<int64_t>(stat.BytesRecv);
     iface.TransmittedBytes = static_cast<int64_t>(stat.BytesSent);
-    iface.TXQueueLength = readTxQueueLength(env, stat.Name);
+    auto queue = readTxQueueLength(env, stat.Name);
+    iface.TXQueueLength = queue.value_or(0);
+    if (!queue && unread++ == 0) firstReason = queue.error();
     record.Interface->push_back(std::move(iface));
+  }
+  // One line for them all: where /sys is missing, every interface fails alike.
+  if (unread > 0) {
+    util::unmeasured(logger::Get())
+        .Note("txQueueLength of " + std::to_string(unread) + " interfaces",
+              "/sys/class/net/<interface>/tx_queue_len", firstReason);
   }
   return record;
 }

@@ -1,11 +1,16 @@
 #include "collectors/process/process.h"
 
+#include <cerrno>
+#include <string>
+
 #include "collectors/errorCodes.h"
 #include "collectors/process/privateMemory.h"
 #include "collectors/process/translateProcess.h"
 #include "collectors/util/readParsed.h"
 #include "collectors/util/streamCloser.h"
+#include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
+#include "exception/osError.h"
 #include "runtime/logger/logger.h"
 #include "utils/transaction.h"
 
@@ -51,17 +56,42 @@ class processCollector {
   privateBytesTable getPrivateBytes(env::Env& env, const std::vector<std::string>& ids) {
     privateBytesTable table;
     table.reserve(ids.size());
+    refusedReads refused;
     for (const auto& id : ids) {
       auto file = openPrivateMemory(env, id);
       if (!file) {
         log_.Debug(utils::Transaction(), "Error in GetFileReader %v", file.error());
+        refused.Count(file.error());
         continue;
       }
       streamCloser closer(**file);
       table.emplace(id, privateMemory::sumPrivateBytes(**file));
     }
+    refused.Note(log_);
     return table;
   }
+
+  // Another user's processes, for a caller that is not root: their memory maps and their
+  // descriptor directories are behind the same access check, so the handle counts read 0 with
+  // the private bytes.
+  class refusedReads {
+   public:
+    void Count(const Error& err) {
+      static const std::string kRefused = ": " + errors::OSErrorTextLower(EACCES);
+      if (!err->Error().ends_with(kRefused)) return;
+      if (count_++ == 0) first_ = err;
+    }
+    void Note(logger::Log& log) const {
+      if (count_ == 0) return;
+      util::unmeasured(log).Note(
+          "handleCount and privateBytes of " + std::to_string(count_) + " processes", "/proc/<pid>",
+          first_);
+    }
+
+   private:
+    size_t count_ = 0;
+    Error first_;
+  };
 
   // smaps_rollup holds the same private totals as smaps summed over every mapping, and costs the
   // kernel a fraction of it; kernels without it still have smaps. smaps shows about 1 KiB per

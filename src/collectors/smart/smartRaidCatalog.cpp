@@ -21,12 +21,19 @@ Result<std::shared_ptr<model::SMARTRaidData>> SMARTRaidCatalog::GetData() {
   record->CreatedBy = kCreatedBy;
   record->LastAccessedDateUTC = record->CreateTimeUTC = json::Time::NowUTC();
 
-  auto devices = getListedDevices<model::SMARTRaidDeviceData>(
-      platform, log, [&](const std::string& line) { return getSMARTInfo(line); });
-  if (!devices) return nullptr;
-  getSMARTErrorInfo(*devices);
-  getSMARTValues(*devices);
-  if (!devices->empty()) record->SMARTData = std::move(*devices);
+  // Each drive's identification, exit code and attributes, one drive beside the other.
+  auto listed = getListedDevices<model::SMARTRaidDeviceData>(
+      platform, log,
+      [&](const Platform& drive, const std::string& line) {
+        return SMARTRaidCatalog{drive, log}.getSMARTInfo(line);
+      },
+      [&](const Platform& drive, model::SMARTRaidDeviceData& device) {
+        SMARTRaidCatalog one{drive, log};
+        one.getSMARTErrorInfo(device);
+        one.getSMARTValues(device);
+      });
+  if (!listed) return nullptr;
+  if (!listed->empty()) record->SMARTData = devicesOf(*listed);
   return record;
 }
 
@@ -42,26 +49,21 @@ std::pair<model::SMARTRaidDeviceData, Error> SMARTRaidCatalog::getSMARTInfo(
   return {device, nullptr};
 }
 
-void SMARTRaidCatalog::getSMARTErrorInfo(std::vector<model::SMARTRaidDeviceData>& devices) {
-  auto env = platform.env;
-  for (auto& device : devices) {
-    // Only the exit status matters; "-q silent" keeps smartctl from printing anything.
-    auto run = env->RunCommand(
-        "smartctl", smartctlArgs({"-A", "-q", "silent"}, device.DeviceType, device.DeviceName));
-    if (run.ExitStatus < 0) continue;
-    device.ErrorCode = exitCodeText(run.ExitStatus);
-    auto mapping = lookupErrorCode(device.ErrorCode);
-    device.Status = mapping.errStatus;
-    device.ErrorMessage = mapping.errString;
-  }
+void SMARTRaidCatalog::getSMARTErrorInfo(model::SMARTRaidDeviceData& device) {
+  // Only the exit status matters; "-q silent" keeps smartctl from printing anything.
+  auto run = platform.env->RunCommand(
+      "smartctl", smartctlArgs({"-A", "-q", "silent"}, device.DeviceType, device.DeviceName));
+  if (run.ExitStatus < 0) return;
+  device.ErrorCode = exitCodeText(run.ExitStatus);
+  auto mapping = lookupErrorCode(device.ErrorCode);
+  device.Status = mapping.errStatus;
+  device.ErrorMessage = mapping.errString;
 }
 
-void SMARTRaidCatalog::getSMARTValues(std::vector<model::SMARTRaidDeviceData>& devices) {
-  for (auto& device : devices) {
-    auto table = util::RunParsedCommand(platform, attributeTableConfig(), "smartctl",
-                                        smartctlArgs({"-A"}, device.DeviceType, device.DeviceName));
-    if (table) setSMARTValues(device, *table);
-  }
+void SMARTRaidCatalog::getSMARTValues(model::SMARTRaidDeviceData& device) {
+  auto table = util::RunParsedCommand(platform, attributeTableConfig(), "smartctl",
+                                      smartctlArgs({"-A"}, device.DeviceType, device.DeviceName));
+  if (table) setSMARTValues(device, *table);
 }
 
 }  // namespace kelvane::collectors::smart

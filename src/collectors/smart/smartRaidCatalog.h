@@ -24,11 +24,11 @@ struct SMARTRaidCatalog {
   // The device a drive-list line names; empty when the line names none or its identification
   // has no serial number, with the error of an identification program that failed.
   std::pair<model::SMARTRaidDeviceData, Error> getSMARTInfo(const std::string& line);
-  // Sets each device's error code, status and message from smartctl's exit status.
-  void getSMARTErrorInfo(std::vector<model::SMARTRaidDeviceData>& devices);
-  // Sets each device's ten attributes; a drive whose table cannot be read or parsed keeps
-  // empty ones, and the drives after it are still read.
-  void getSMARTValues(std::vector<model::SMARTRaidDeviceData>& devices);
+  // Sets the device's error code, status and message from smartctl's exit status.
+  void getSMARTErrorInfo(model::SMARTRaidDeviceData& device);
+  // Sets the device's ten attributes; a drive whose table cannot be read or parsed keeps empty
+  // ones (and the other drives are read all the same).
+  void getSMARTValues(model::SMARTRaidDeviceData& device);
 };
 
 SMARTRaidCatalog GetCatalog(const Platform& platform);

@@ -23,13 +23,24 @@ Result<std::shared_ptr<model::SMARTRaidShortTestData>> SMARTRaidShortTestCatalog
   record->CreatedBy = kCreatedBy;
   record->LastAccessedDateUTC = record->CreateTimeUTC = json::Time::NowUTC();
 
-  auto devices = getListedDevices<model::SMARTRaidShortTestDeviceData>(
-      platform, log, [&](const std::string& line) { return getSMARTExInfo(line); });
-  if (!devices) return nullptr;
-  startAndCheckSMARTTest(*devices);
-  getAllSMARTValues(*devices);
-  getSMARTHealthResult(*devices);
-  if (!devices->empty()) record->SMARTShortTestData = std::move(*devices);
+  auto listed = getListedDevices<model::SMARTRaidShortTestDeviceData>(
+      platform, log,
+      [&](const Platform& drive, const std::string& line) {
+        return SMARTRaidShortTestCatalog{drive, log}.getSMARTExInfo(line);
+      },
+      [](const Platform&, model::SMARTRaidShortTestDeviceData&) {});
+  if (!listed) return nullptr;
+  // The tests themselves run one drive after the other; what is read once they have ended is
+  // read one drive beside the other.
+  for (auto& [device, drive] : *listed) {
+    SMARTRaidShortTestCatalog{drive, log}.startAndCheckSMARTTest(device);
+  }
+  eachSideBySide(*listed, [&](listedDevice<model::SMARTRaidShortTestDeviceData>& l) {
+    SMARTRaidShortTestCatalog one{l.platform, log};
+    one.getAllSMARTValues(l.device);
+    one.getSMARTHealthResult(l.device);
+  });
+  if (!listed->empty()) record->SMARTShortTestData = devicesOf(*listed);
   return record;
 }
 
@@ -47,16 +58,13 @@ std::pair<model::SMARTRaidShortTestDeviceData, Error> SMARTRaidShortTestCatalog:
 }
 
 void SMARTRaidShortTestCatalog::startAndCheckSMARTTest(
-    std::vector<model::SMARTRaidShortTestDeviceData>& devices) {
-  auto env = platform.env;
-  for (auto& device : devices) {
-    if (!isValidSmartTestCommand(device)) continue;
-    for (int poll = 0; poll < testPollLimit; ++poll) {
-      env->Sleep(testPollInterval);
-      auto [result, err] = getSMARTTestResults(device.DeviceType, device.DeviceName);
-      device.SMARTTestResults = std::move(result);
-      if (err || testEnded(device.SMARTTestResults)) break;
-    }
+    model::SMARTRaidShortTestDeviceData& device) {
+  if (!isValidSmartTestCommand(device)) return;
+  for (int poll = 0; poll < testPollLimit; ++poll) {
+    platform.env->Sleep(testPollInterval);
+    auto [result, err] = getSMARTTestResults(device.DeviceType, device.DeviceName);
+    device.SMARTTestResults = std::move(result);
+    if (err || testEnded(device.SMARTTestResults)) break;
   }
 }
 
@@ -76,25 +84,18 @@ std::pair<model::SMARTShortTestResults, Error> SMARTRaidShortTestCatalog::getSMA
   return {newestTestResult(*entries), nullptr};
 }
 
-void SMARTRaidShortTestCatalog::getAllSMARTValues(
-    std::vector<model::SMARTRaidShortTestDeviceData>& devices) {
-  for (auto& device : devices) {
-    auto table = util::RunParsedCommand(platform, attributeTableConfig(), "smartctl",
-                                        smartctlArgs({"-A"}, device.DeviceType, device.DeviceName));
-    if (table) device.SMARTAttributes = parseSMARTValuesAfterShortTest(*table);
-  }
+void SMARTRaidShortTestCatalog::getAllSMARTValues(model::SMARTRaidShortTestDeviceData& device) {
+  auto table = util::RunParsedCommand(platform, attributeTableConfig(), "smartctl",
+                                      smartctlArgs({"-A"}, device.DeviceType, device.DeviceName));
+  if (table) device.SMARTAttributes = parseSMARTValuesAfterShortTest(*table);
 }
 
-void SMARTRaidShortTestCatalog::getSMARTHealthResult(
-    std::vector<model::SMARTRaidShortTestDeviceData>& devices) {
-  for (auto& device : devices) {
-    // A failed run printed nothing, so it leaves the verdict empty like an output without one.
-    auto health =
-        util::RunParsedCommand(platform, keyValueConfig(), "smartctl",
-                               smartctlArgs({"-H"}, device.DeviceType, device.DeviceName));
-    if (health)
-      device.HealthStatus = valueOf(*health, "SMART overall-health self-assessment test result");
-  }
+void SMARTRaidShortTestCatalog::getSMARTHealthResult(model::SMARTRaidShortTestDeviceData& device) {
+  // A failed run printed nothing, so it leaves the verdict empty like an output without one.
+  auto health = util::RunParsedCommand(platform, keyValueConfig(), "smartctl",
+                                       smartctlArgs({"-H"}, device.DeviceType, device.DeviceName));
+  if (health)
+    device.HealthStatus = valueOf(*health, "SMART overall-health self-assessment test result");
 }
 
 }  // namespace kelvane::collectors::smart

@@ -31,15 +31,15 @@ struct SMARTRaidShortTestCatalog {
   // The device a drive-list line names, with model and firmware; empty when the line names
   // none, with the error of an identification program that failed.
   std::pair<model::SMARTRaidShortTestDeviceData, Error> getSMARTExInfo(const std::string& line);
-  // Starts each device's test and waits until its log shows it ended.
-  void startAndCheckSMARTTest(std::vector<model::SMARTRaidShortTestDeviceData>& devices);
+  // Starts the device's test and waits until its log shows it ended.
+  void startAndCheckSMARTTest(model::SMARTRaidShortTestDeviceData& device);
   // True when the test command ran.
   bool isValidSmartTestCommand(const model::SMARTRaidShortTestDeviceData& device);
   // The newest entry of the drive's self-test log.
   std::pair<model::SMARTShortTestResults, Error> getSMARTTestResults(const std::string& type,
                                                                      const std::string& name);
-  void getAllSMARTValues(std::vector<model::SMARTRaidShortTestDeviceData>& devices);
-  void getSMARTHealthResult(std::vector<model::SMARTRaidShortTestDeviceData>& devices);
+  void getAllSMARTValues(model::SMARTRaidShortTestDeviceData& device);
+  void getSMARTHealthResult(model::SMARTRaidShortTestDeviceData& device);
 };
 
 SMARTRaidShortTestCatalog GetSMARTRaidShortTestCatalog(const Platform& platform);

@@ -33,7 +33,7 @@ std::vector<ifaceRow> rows(const model::PerformanceNetwork& r) {
 
 int32_t osIndex(const char* name) { return static_cast<int32_t>(if_nametoindex(name)); }
 
-TEST(ReadTxQueueLength, ReadsTheSysFileLeniently) {
+TEST(ReadTxQueueLength, ReadsTheSysFileOrFails) {
   kelvane::testing::FakeEnv env;
   const std::pair<const char*, const char*> files[] = {{"eth0", "1000\n"},
                                                        {"crlf", "\r\n42\r\n"},
@@ -49,10 +49,14 @@ TEST(ReadTxQueueLength, ReadsTheSysFileLeniently) {
   };
   const Case cases[] = {{"eth0", 1000}, {"crlf", 42}, {"word", 0},
                         {"blank", 0},   {"empty", 0}, {"missing", 0}};
-  for (const Case& c : cases) EXPECT_EQ(readTxQueueLength(env, c.name), c.want) << c.name;
+  for (const Case& c : cases) {
+    auto got = readTxQueueLength(env, c.name);
+    EXPECT_EQ(got.has_value(), c.want != 0) << c.name;
+    EXPECT_EQ(got.value_or(0), c.want) << c.name;
+  }
 }
 
-TEST(ReadTxQueueLength, NamesThatLeaveTheDirectoryGiveZero) {
+TEST(ReadTxQueueLength, NamesThatLeaveTheDirectoryAreNotRead) {
   // Each of these would reach a readable file if it were joined into the path: the files lie
   // in a real directory standing for the root, so ".." resolves as it would on the host.
   env::tempDir root;
@@ -62,11 +66,11 @@ TEST(ReadTxQueueLength, NamesThatLeaveTheDirectoryGiveZero) {
   root.file("sys/class/evil/tx_queue_len", "99\n");
   kelvane::testing::FakeEnv env;
   env.SetRoot(root.path());
-  ASSERT_EQ(readTxQueueLength(env, "x"), 1);
+  ASSERT_EQ(readTxQueueLength(env, "x").value_or(0), 1);
   const std::string names[] = {"..",           ".", "../evil",
                                "x/../../evil", "",  std::string("tx_queue_len\0", 13)};
   for (const std::string& name : names) {
-    EXPECT_EQ(readTxQueueLength(env, name), 0) << name;
+    EXPECT_FALSE(readTxQueueLength(env, name).has_value()) << name;
   }
 }
 

@@ -97,15 +97,22 @@ TEST(SMARTRaidCatalog, SataSasNvmeAndADriveWithoutSmart) {
   EXPECT_EQ(record->SMARTData->at(0).HardwareEccRecovered.ID, 195);
   EXPECT_EQ(record->SMARTData->at(0).SpinRetryCount.ID, 0);
 
-  // Identification for all lines, then exit codes for all drives, then attributes.
-  EXPECT_THAT(
-      m.env().ran,
-      ElementsAre("smartctl -i -d sat /dev/sda", "smartctl -i /dev/sdb",
-                  "/usr/sbin/smartctl -i -d nvme /dev/nvme0", "smartctl -i /dev/sdc",
-                  "smartctl -A -q silent -d sat /dev/sda", "smartctl -A -q silent /dev/sdb",
-                  "smartctl -A -q silent -d nvme /dev/nvme0", "smartctl -A -q silent /dev/sdc",
-                  "smartctl -A -d sat /dev/sda", "smartctl -A /dev/sdb",
-                  "smartctl -A -d nvme /dev/nvme0", "smartctl -A /dev/sdc"));
+  // Each drive is identified, then asked its exit code, then its attributes; the drives are
+  // asked side by side.
+  const auto& ran = m.env().ran;
+  EXPECT_THAT(ran, SizeIs(12));
+  EXPECT_THAT(runsOn(ran, "/dev/sda"),
+              ElementsAre("smartctl -i -d sat /dev/sda", "smartctl -A -q silent -d sat /dev/sda",
+                          "smartctl -A -d sat /dev/sda"));
+  EXPECT_THAT(runsOn(ran, "/dev/sdb"),
+              ElementsAre("smartctl -i /dev/sdb", "smartctl -A -q silent /dev/sdb",
+                          "smartctl -A /dev/sdb"));
+  EXPECT_THAT(runsOn(ran, "/dev/nvme0"), ElementsAre("/usr/sbin/smartctl -i -d nvme /dev/nvme0",
+                                                     "smartctl -A -q silent -d nvme /dev/nvme0",
+                                                     "smartctl -A -d nvme /dev/nvme0"));
+  EXPECT_THAT(runsOn(ran, "/dev/sdc"),
+              ElementsAre("smartctl -i /dev/sdc", "smartctl -A -q silent /dev/sdc",
+                          "smartctl -A /dev/sdc"));
   EXPECT_EQ(m.env().closes(), 1);  // the drive list
 }
 

@@ -18,6 +18,7 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
+using ::testing::UnorderedElementsAre;
 
 std::shared_ptr<model::SMARTRaidShortTestData> collect(machine& m) {
   auto record = SMARTRaidShortTestCatalog{m.deps, *m.log.log}.GetData();
@@ -138,12 +139,21 @@ TEST(SMARTRaidShortTestCatalog, DrivesAreTestedOneAfterTheOther) {
   auto record = collect(m);
   ASSERT_TRUE(record && record->SMARTShortTestData);
   EXPECT_THAT(*record->SMARTShortTestData, SizeIs(2));
-  EXPECT_THAT(m.env().ran,
-              ElementsAre("smartctl -i /dev/sda", "smartctl -i /dev/sdb",
-                          "smartctl -t short /dev/sda", "smartctl -l selftest /dev/sda",
+  // Both drives identified (side by side), then tested one after the other, then read (side
+  // by side again).
+  const auto& ran = m.env().ran;
+  ASSERT_THAT(ran, SizeIs(11));
+  EXPECT_THAT(std::vector(ran.begin(), ran.begin() + 2),
+              UnorderedElementsAre("smartctl -i /dev/sda", "smartctl -i /dev/sdb"));
+  EXPECT_THAT(std::vector(ran.begin() + 2, ran.begin() + 7),
+              ElementsAre("smartctl -t short /dev/sda", "smartctl -l selftest /dev/sda",
                           "smartctl -l selftest /dev/sda", "smartctl -t short /dev/sdb",
-                          "smartctl -l selftest /dev/sdb", "smartctl -A /dev/sda",
-                          "smartctl -A /dev/sdb", "smartctl -H /dev/sda", "smartctl -H /dev/sdb"));
+                          "smartctl -l selftest /dev/sdb"));
+  std::vector<std::string> reads(ran.begin() + 7, ran.end());
+  EXPECT_THAT(runsOn(reads, "/dev/sda"),
+              ElementsAre("smartctl -A /dev/sda", "smartctl -H /dev/sda"));
+  EXPECT_THAT(runsOn(reads, "/dev/sdb"),
+              ElementsAre("smartctl -A /dev/sdb", "smartctl -H /dev/sdb"));
 }
 
 TEST(SMARTRaidShortTestCatalog, SasNvmeAndUnreadableOutputs) {

@@ -39,6 +39,16 @@ inline env::CommandOutput exited(int status) {
           status == 0 ? nullptr : errors::New("exit status " + std::to_string(status))};
 }
 
+// The command lines that ran on the device (those ending in it), in the order they ran.
+inline std::vector<std::string> runsOn(const std::vector<std::string>& ran,
+                                       const std::string& device) {
+  std::vector<std::string> on;
+  for (const auto& line : ran) {
+    if (line.ends_with(" " + device)) on.push_back(line);
+  }
+  return on;
+}
+
 using fakeDeps = kelvane::testing::FakePlatform;
 
 struct machine {

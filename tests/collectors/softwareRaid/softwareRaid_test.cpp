@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "collectors/softwareRaid.h"
+#include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
 #include "support/rebootCommands.h"
 
@@ -202,6 +203,45 @@ INSTANTIATE_TEST_SUITE_P(
         RebootCase{"CrashCommandFails", Printed("3600"), Failed("last: cannot open /var/log/wtmp"),
                    kLastOfMarch, 0, kDailyThenLastDay}),
     [](const auto& info) { return info.param.name; });
+
+// A crash count that could not be taken, or that its pipeline's stages complained about, is
+// logged once, however many rules ran it; a clean count is not logged.
+TEST(RebootCount, ACountNotTakenIsLoggedOnce) {
+  struct {
+    const char* name;
+    env::CommandOutput crashCount;
+    std::string warned;  // empty: no line
+  } cases[] = {
+      {"CommandFails", Failed("last: cannot open /var/log/wtmp\n"),
+       "WARN   rebootCount not measured: last -x | grep -i crash | grep `date +%b` | wc -l failed: "
+       "last: cannot open /var/log/wtmp\n"},
+      {"AStageIsMissing",
+       {"0\n", "sh: 1: last: not found\n", 0, nullptr},
+       "failed: sh: 1: last: not found\n"},
+      {"NoCrash", Printed("0\n"), ""},
+  };
+  for (const auto& c : cases) {
+    FakePlatform deps;
+    AnswerUptimeSeconds(*deps.env, Printed("3600"));
+    AnswerCrashCount(*deps.env, c.crashCount);
+    logger::Config config;
+    config.Name = std::string("reboot-warnings-") + c.name;
+    auto log = logger::testing::capture(config);
+    RaidDataCatalog catalog{deps, *log.log, util::unmeasured(*log.log)};
+    (void)catalog.GetRebootCount(kLastOfMarch);  // both rules run the count
+    ASSERT_EQ(deps.env->askedFor, kDailyThenLastDay) << c.name;
+    const std::string& text = log.out->text;
+    size_t lines = 0;
+    for (size_t at = text.find("not measured"); at != std::string::npos;
+         at = text.find("not measured", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, c.warned.empty() ? 0u : 1u) << c.name << "\n" << text;
+    if (!c.warned.empty()) {
+      EXPECT_NE(text.find(c.warned), std::string::npos) << text;
+    }
+  }
+}
 
 TEST(GetLastDayOfMonth, DayBeforeTheFirstOfTheNextMonth) {
   const std::pair<json::Time, int> cases[] = {
