@@ -13,6 +13,7 @@
 #include "collectors/util/parseInt.h"
 #include "collectors/util/readParsed.h"
 #include "exception/exception.h"
+#include "procParser/procReader.h"
 #include "runtime/logger/logger.h"
 #include "utils/transaction.h"
 
@@ -189,11 +190,16 @@ class processorSampler {
                   std::move(processes)};
   }
 
-  // Runs off the request's thread: logs nothing itself.
+  // Runs off the request's thread: logs nothing itself. Counts the lines as ps writes them, the
+  // empty ones left out: nothing of a line is kept, however long.
   Result<int64_t> getNumberofProcesses() {
-    auto ps = util::RunParsedCommand(platform_, kTabular, "ps", {"-A", "--no-headers"});
-    if (!ps) return Fail(ps.error());
-    return static_cast<int64_t>(ps->Lines.size());
+    int64_t count = 0;
+    procParser::lineAssembler lines([&](std::string_view line) { count += !line.empty(); });
+    Error failed = platform_.env->StreamCommandOutput(
+        "ps", {"-A", "--no-headers"}, [&](std::string_view piece) { lines.Feed(piece); });
+    lines.Finish();
+    if (failed) return Fail(failed);
+    return count;
   }
 
   // A count that could not be taken is 0.

@@ -208,6 +208,22 @@ readOutcome readSome(int fd, std::string& sink, size_t bound) {
   return readOutcome::end;
 }
 
+// One read handed straight to the sink: a streamed output is never held.
+readOutcome readToSink(int fd, const OutputSink& sink) {
+  char buf[64 * 1024];
+  ssize_t n = ::read(fd, buf, sizeof buf);
+  if (n > 0) {
+    sink(std::string_view(buf, static_cast<size_t>(n)));
+    return readOutcome::data;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return readOutcome::data;
+  return readOutcome::end;
+}
+
+RunLimits configuredLimits() {
+  return RunLimits{.timeout = std::chrono::seconds(timeoutSeconds.load())};
+}
+
 }  // namespace
 
 void SetCommandTimeout(int64_t seconds) {
@@ -215,11 +231,21 @@ void SetCommandTimeout(int64_t seconds) {
 }
 
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args) {
-  return RunProcess(name, args, RunLimits{.timeout = std::chrono::seconds(timeoutSeconds.load())});
+  return RunProcess(name, args, configuredLimits(), nullptr);
 }
 
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
                          const RunLimits& limits) {
+  return RunProcess(name, args, limits, nullptr);
+}
+
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const OutputSink& onOutput) {
+  return RunProcess(name, args, configuredLimits(), onOutput);
+}
+
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const RunLimits& limits, const OutputSink& onOutput) {
   const auto deadline = clock::now() + limits.timeout;
   CommandOutput res;
   res.ExitStatus = -1;
@@ -275,7 +301,8 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      readOutcome got = readSome(fds[i].fd, *sinks[i], limits.maxOutput);
+      readOutcome got = i == 0 && onOutput ? readToSink(fds[i].fd, onOutput)
+                                           : readSome(fds[i].fd, *sinks[i], limits.maxOutput);
       if (got == readOutcome::end) fds[i].fd = -1;
       if (got == readOutcome::full) {
         stopped = errors::New(name + ": output larger than " + sizeText(limits.maxOutput));
@@ -302,6 +329,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     res.Stdout = std::string();
     res.Stderr = std::string();
     res.Err = stopped;
+    res.Dropped = true;
     return res;
   }
   recordStatus(status, res);

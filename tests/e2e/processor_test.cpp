@@ -103,6 +103,46 @@ TEST_F(SampledProcessorRoutes, LinesWhoseCountersWentBackwardsReportNoTime) {
   }
 }
 
+// Every line ps prints is a process, however long its command line and however much it prints.
+TEST_F(SampledProcessorRoutes, ProcessesAreCountedWhateverTheirCommandLines) {
+  struct longOutput {
+    const char* name;
+    std::string lines;  // awk's count and length of the long lines
+    int64_t processes;
+  };
+  const longOutput cases[] = {
+      {"one line of 70,000 bytes among five", "1 70000", 6},
+      {"70 MB of output", "700 100000", 705},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.writeExecutable(
+        "ps",
+        "#!/bin/sh\n[ \"$*\" = '-A --no-headers' ] || exit 2\n"
+        "printf '    1 ?        00:00:01 systemd\\n    2 ?        00:00:00 kthreadd\\n'\n"
+        "set -- " +
+            c.lines +
+            "\n"
+            "awk -v n=\"$1\" -v len=\"$2\" 'BEGIN { s = \"a\"; while (length(s) < len) s = s s; "
+            "s = substr(s, 1, len); for (i = 0; i < n; i++) printf \"%7d ?        00:00:00 "
+            "%s\\n\", "
+            "100 + i, s }'\n"
+            "printf '  300 pts/0    00:00:00 bash\\n\\n  301 pts/0    00:00:00 ps\\n  302 ?        "
+            "00:00:00 x'\n");
+    RunResult r = runPlugin(
+        getRequest("/performance/processor", "p1"),
+        {.args = {dir.file("cfg.json")},
+         .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")}},
+         .memoryLimit = size_t{256} << 20,
+         .readings = {{"/proc/stat",
+                       {fixture("proc-stat-4cores-a.txt"), fixture("proc-stat-4cores-b.txt")}}}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Answer a = splitAnswer(r.out);
+    ASSERT_THAT(a.head, StartsWith("HTTP/1.1 200 OK\r\n")) << a.body;
+    EXPECT_EQ(nlohmann::json::parse(a.body).at("metric").at("numOfProcesses"), c.processes);
+  }
+}
+
 TEST_F(SampledProcessorRoutes, FirstIndexPastTheLastCore) {
   RunResult r = run("/performance/processor/4", "i4");
   Answer a = splitAnswer(r.out);
