@@ -208,12 +208,13 @@ readOutcome readSome(int fd, std::string& sink, size_t bound) {
   return readOutcome::end;
 }
 
-// One read handed straight to the sink: a streamed output is never held.
-readOutcome readToSink(int fd, const OutputSink& sink) {
-  char buf[64 * 1024];
-  ssize_t n = ::read(fd, buf, sizeof buf);
+// One read handed straight to the sink through the run's one buffer: a streamed output is never
+// held.
+readOutcome readToSink(int fd, std::string& buffer, const OutputSink& sink) {
+  buffer.resize(64 * 1024);
+  ssize_t n = ::read(fd, buffer.data(), buffer.size());
   if (n > 0) {
-    sink(std::string_view(buf, static_cast<size_t>(n)));
+    sink(std::string_view(buffer.data(), static_cast<size_t>(n)));
     return readOutcome::data;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return readOutcome::data;
@@ -290,6 +291,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   std::string* sinks[2] = {&res.Stdout, &res.Stderr};
   bool exited = false;
   Error stopped;
+  std::string passing;  // what a streamed output passes through on its way to onOutput
   while (!stopped && (fds[0].fd >= 0 || fds[1].fd >= 0 || !exited)) {
     auto left = std::chrono::ceil<milliseconds>(deadline - clock::now()).count();
     if (left <= 0) break;
@@ -301,7 +303,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      readOutcome got = i == 0 && onOutput ? readToSink(fds[i].fd, onOutput)
+      readOutcome got = i == 0 && onOutput ? readToSink(fds[i].fd, passing, onOutput)
                                            : readSome(fds[i].fd, *sinks[i], limits.maxOutput);
       if (got == readOutcome::end) fds[i].fd = -1;
       if (got == readOutcome::full) {
