@@ -121,6 +121,13 @@ constexpr int64_t kYear10000 = 253402300800;
 }  // namespace
 
 Error encoder::tooDeep() { return errors::New("exceeded max depth"); }
+
+void encoder::cutBlock() {
+  blocks.push_back(std::move(out));
+  out = std::string();
+  // Room for the block and the element that ends it.
+  out.reserve(blockSize + blockSize / 8);
+}
 Error encoder::cycle() { return errors::New("encountered a cycle"); }
 
 void appendString(std::string& out, std::string_view s) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "exception/error.h"
 #include "json/encode.h"
@@ -31,6 +32,9 @@ class Value {
 
 // The indented JSON text of v; an encoding failure is "ErrJSONFailedToSerialize".
 Result<std::string> WriteByteStream(const Value& v);
+
+// The same text in blocks of about a MiB, in order: an answer of any size is held once.
+Result<std::vector<std::string>> WriteBlocks(const Value& v);
 
 // Writes v to the file at path, created or truncated.
 Error WriteFile(const std::string& path, const Value& v);
