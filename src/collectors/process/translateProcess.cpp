@@ -15,7 +15,6 @@ namespace {
 // The columns of "ps -eo pid,pcpu,nlwp,rss,vsize,command".
 enum psColumn : size_t { pidColumn = 0, cpuColumn = 1, threadsColumn = 2, commandColumn = 5 };
 constexpr size_t kPsColumns = 6;
-const procParser::Config kPsOutput{procParser::ModeTabular, false, 0, ""};
 
 std::string_view trimBoth(std::string_view text, char c) {
   while (!text.empty() && text.front() == c) text.remove_prefix(1);
@@ -41,6 +40,8 @@ int64_t handleCount(const procParser::Data& handleCounts, const std::string& pid
 void psProcessLines::Add(std::string_view text) {
   const size_t i = seen_++;
   if (i == 0) return;  // the heading
+  // Made on first use: routes that never list processes pay nothing for it.
+  static const procParser::Config kPsOutput{procParser::ModeTabular, false, 0, ""};
   procParser::Line line = procParser::SplitLine(text, kPsOutput);
   if (line.Values.size() < kPsColumns) {
     log_.Debug(utils::Transaction(), "Skipping ps line %d with %d fields: %v", i,
