@@ -12,7 +12,7 @@
 #          gathering the same figures (partitions, their space, the disks' counters): a generated
 #          /proc/diskstats, an lsblk stand-in listing the devices, device nodes on a tmpfs over
 #          /dev, tmpfs mounts; df and free are the real ones. hyperfine, STORAGE_RUNS (20) runs
-#          per side, the sides in turn.
+#          per side, the sides in turn, beside the route's one df run alone.
 # process  The process route's own peak resident set (the plug-in's alone, without ps's) at 1,000,
 #          5,000 and 30,000 extra idle processes (PROCESS_COUNTS), against gopsutil and psutil
 #          listing the same figures; the largest of PEAK_RUNS (3) runs each. pid_max is raised
@@ -100,14 +100,16 @@ median_ms() {
          else (.[length / 2 - 1] + .[length / 2]) / 2 end) * 1000' "$work/t.json"
 }
 
-# Medians of two commands timed in turn: "first_ms second_ms".
+# Medians of commands timed in turn, in milliseconds, on one line.
 medians_ms() {
-  local runs="$1" a="$2" b="$3"
-  hyperfine --style none --warmup 3 --runs "$runs" -n a "$a" -n b "$b" \
+  local runs="$1" named=() i=0
+  shift
+  for c in "$@"; do named+=(-n "c$((i++))" "$c"); done
+  hyperfine --style none --warmup 3 --runs "$runs" "${named[@]}" \
     --export-json "$work/t.json" >/dev/null 2>&1 || return 1
   jq -r 'def median: sort | if length % 2 == 1 then .[length / 2 | floor]
          else (.[length / 2 - 1] + .[length / 2]) / 2 end;
-         [.results[] | .times | median * 1000] | "\(.[0]) \(.[1])"' "$work/t.json"
+         [.results[] | .times | median * 1000] | map(tostring) | join(" ")' "$work/t.json"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
@@ -159,7 +161,7 @@ fi
 if wants storage; then
   mkdir -p "$work/dev" "$work/mounts" "$work/storage"
   request GET storage "" ""
-  rows+=("$(row "storage: devices/mounts" "plug-in ms" "gopsutil ms" "ratio" "")")
+  rows+=("$(row "storage: devices/mounts" "plug-in ms" "gopsutil ms" "ratio" "df alone ms (its one run)")")
   # Device nodes for the devices lsblk lists, beside the few the tools need, over /dev.
   mount -t tmpfs big-dev /dev || die "cannot lay a tmpfs over /dev"
   mknod -m 666 /dev/null c 1 3 && mknod -m 666 /dev/zero c 1 5 && mknod -m 444 /dev/urandom c 1 9 ||
@@ -196,8 +198,10 @@ if wants storage; then
         echo "big-endpoints: the storage route does not answer 200" >&2
       plugin="$(printf 'PATH=%q %q %q < %q > /dev/null 2>&1' "$work/storage/bin:$PATH" "$bin" "$config" "$work/req")"
       peer="$(printf 'HOST_PROC_MOUNTINFO=/proc/self/mountinfo %q storage > /dev/null 2>&1' "$work/peers")"
-      read -r pms gms <<<"$(medians_ms "$storage_runs" "$plugin" "$peer")"
-      rows+=("$(row "storage/$n/$m" "$(fmt "$pms")" "$(fmt "$gms")" "$(ratio "$pms" "$gms")" "")")
+      # The one df the route runs, alone: the part of the route's time that is df's own.
+      dfalone="df -P$(awk '{ printf " /dev/%s", $1 }' "$work/storage/lsblk") > /dev/null 2>&1"
+      read -r pms gms dms <<<"$(medians_ms "$storage_runs" "$plugin" "$peer" "$dfalone")"
+      rows+=("$(row "storage/$n/$m" "$(fmt "$pms")" "$(fmt "$gms")" "$(ratio "$pms" "$gms")" "$(fmt "$dms")")")
       umount /proc/diskstats
     done
   done
@@ -218,7 +222,7 @@ if wants process; then
     echo "$most"
   }
   for p in $process_counts; do
-    need=$(($(ls -d /proc/[0-9]* | wc -l) + p + 1000))
+    need=$(($(ls -d /proc/[0-9]* 2>/dev/null | wc -l) + p + 1000))
     limit="$(cat /proc/sys/kernel/pid_max)"
     if ((need > limit)); then
       [ -n "$old_pid_max" ] || old_pid_max="$limit"

@@ -168,10 +168,13 @@ Error serverHTTP::SendResponse(Response& r) {
       msg.clear();
     }
     size_t had = msg.size();
-    msg.resize(kPiece);
-    auto n = r.Body->Read(msg.data() + had, kPiece - had);
+    Result<size_t> n = 0;
+    // Read straight into the room behind what is there, which is never filled first.
+    msg.resize_and_overwrite(kPiece, [&](char* p, size_t) {
+      n = r.Body->Read(p + had, kPiece - had);
+      return had + (n ? *n : 0);
+    });
     if (!n) return n.error();
-    msg.resize(had + *n);
     if (*n == 0) return msg.empty() ? nullptr : resStream->Write(msg);
   }
 }
