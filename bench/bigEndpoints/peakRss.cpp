@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   long peak = -1;
   int status;
   waitpid(pid, &status, 0);  // stopped at its exec
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         PTRACE_O_TRACEEXIT | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
   ptrace(PTRACE_CONT, pid, nullptr, nullptr);
   while (waitpid(pid, &status, __WALL) == pid) {
     if (WIFEXITED(status) || WIFSIGNALED(status)) break;
