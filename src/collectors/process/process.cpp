@@ -3,7 +3,6 @@
 #include "collectors/errorCodes.h"
 #include "collectors/process/privateMemory.h"
 #include "collectors/process/translateProcess.h"
-#include "collectors/util/readParsed.h"
 #include "collectors/util/streamCloser.h"
 #include "exception/exception.h"
 #include "procParser/procReader.h"
