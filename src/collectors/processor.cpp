@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "collectors/util/readParsed.h"
 #include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
+#include "procParser/procReader.h"
 #include "runtime/logger/logger.h"
 #include "utils/sideBySide.h"
 #include "utils/transaction.h"
@@ -61,6 +63,17 @@ void populateRawCPUExtra(const procParser::Line& line, rawCPUSample& s) {
 // starts again from 0) moved by nothing: in unsigned arithmetic it would wrap around.
 double delta(uint64_t before, uint64_t after) {
   return after >= before ? static_cast<double>(after - before) : 0;
+}
+
+// All the line's ticks. Saturating, so that counters too large to add up cannot wrap around
+// into a total that seems to have gone backwards or forwards.
+uint64_t ticks(const rawCPUSample& s) {
+  uint64_t sum = 0;
+  for (uint64_t c :
+       {s.user, s.nice, s.system, s.idle, s.iowait, s.irq, s.softIrq, s.steal, s.guest, s.extra}) {
+    if (__builtin_add_overflow(sum, c, &sum)) return UINT64_MAX;
+  }
+  return sum;
 }
 
 // The same line in the other reading: lines are matched by name, since a core may go offline
@@ -180,11 +193,16 @@ class processorSampler {
                   std::move(processes)};
   }
 
-  // May run beside the request's thread: logs nothing itself.
+  // May run beside the request's thread: logs nothing itself. Counts the lines as ps writes
+  // them, the empty ones left out: nothing of a line is kept, however long.
   Result<int64_t> getNumberofProcesses() {
-    auto ps = util::RunParsedCommand(platform_, kTabular, "ps", {"-A", "--no-headers"});
-    if (!ps) return Fail(ps.error());
-    return static_cast<int64_t>(ps->Lines.size());
+    int64_t count = 0;
+    procParser::lineAssembler lines([&](std::string_view line) { count += !line.empty(); });
+    Error failed = platform_.env->StreamCommandOutput(
+        "ps", {"-A", "--no-headers"}, [&](std::string_view piece) { lines.Feed(piece); });
+    lines.Finish();
+    if (failed) return Fail(failed);
+    return count;
   }
 
   // A count that could not be taken is 0 (BusyBox's ps, for one, takes none of the options).
@@ -236,8 +254,12 @@ std::vector<instanceValue> calculateProcessorStat(const std::vector<rawCPUSample
         user + nice + system + idle + iowait + irq + softIrq + steal + guest + extra;
     instanceValue v;
     v.instanceName = a.name;
-    // A line that did not move reports no time at all rather than shares that are not numbers.
-    if (total > 0) {
+    // A line that did not move reports no time at all rather than shares that are not numbers;
+    // nor does one whose total or idle time went backwards (a core went offline and the machine
+    // line lost its idle ticks, a core came back with fresh counters): what remains of its
+    // moves would read as the line having been busy all the window.
+    const bool backwards = ticks(*b) < ticks(a) || b->idle < a.idle;
+    if (total > 0 && !backwards) {
       v.perCPUUsage = (total - idle) * 100 / total;
       const double f = 100 / total;
       v.perUser = user * f;

@@ -266,13 +266,28 @@ readOutcome readSome(int fd, std::string& sink, size_t bound) {
   return readOutcome::end;
 }
 
+// One read handed straight to the sink through the run's one buffer: a streamed output is never
+// held.
+readOutcome readToSink(int fd, std::string& buffer, const OutputSink& sink) {
+  buffer.resize(64 * 1024);
+  ssize_t n = ::read(fd, buffer.data(), buffer.size());
+  if (n > 0) {
+    sink(std::string_view(buffer.data(), static_cast<size_t>(n)));
+    return readOutcome::data;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return readOutcome::data;
+  return readOutcome::end;
+}
+
 // Reads what the pipes hold now, without waiting for more.
-Error drain(pollfd (&fds)[3], std::string* (&sinks)[2], const std::string& name, size_t bound) {
+Error drain(pollfd (&fds)[3], std::string* (&sinks)[2], std::string& passing,
+            const OutputSink& onOutput, const std::string& name, size_t bound) {
   for (int i = 0; i < 2; ++i) {
     while (fds[i].fd >= 0) {
       pollfd p{fds[i].fd, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0) break;
-      readOutcome got = readSome(fds[i].fd, *sinks[i], bound);
+      readOutcome got = i == 0 && onOutput ? readToSink(fds[i].fd, passing, onOutput)
+                                           : readSome(fds[i].fd, *sinks[i], bound);
       if (got == readOutcome::end) fds[i].fd = -1;
       if (got == readOutcome::full)
         return errors::New(name + ": output larger than " + sizeText(bound));
@@ -280,6 +295,8 @@ Error drain(pollfd (&fds)[3], std::string* (&sinks)[2], const std::string& name,
   }
   return nullptr;
 }
+
+RunLimits configuredLimits() { return RunLimits{.timeout = CommandTimeout()}; }
 
 }  // namespace
 
@@ -290,11 +307,21 @@ void SetCommandTimeout(int64_t seconds) {
 std::chrono::seconds CommandTimeout() { return std::chrono::seconds(timeoutSeconds.load()); }
 
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args) {
-  return RunProcess(name, args, RunLimits{.timeout = CommandTimeout()});
+  return RunProcess(name, args, configuredLimits(), nullptr);
 }
 
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
                          const RunLimits& limits) {
+  return RunProcess(name, args, limits, nullptr);
+}
+
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const OutputSink& onOutput) {
+  return RunProcess(name, args, configuredLimits(), onOutput);
+}
+
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const RunLimits& limits, const OutputSink& onOutput) {
   const auto deadline = clock::now() + limits.timeout;
   CommandOutput res;
   res.ExitStatus = -1;
@@ -349,6 +376,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
   bool exited = false;
   auto until = deadline;
   Error stopped;
+  std::string passing;  // what a streamed output passes through on its way to onOutput
   while (!stopped && (fds[0].fd >= 0 || fds[1].fd >= 0 || !exited)) {
     auto left = std::chrono::ceil<milliseconds>(until - clock::now()).count();
     if (left <= 0) break;
@@ -360,7 +388,8 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      readOutcome got = readSome(fds[i].fd, *sinks[i], limits.maxOutput);
+      readOutcome got = i == 0 && onOutput ? readToSink(fds[i].fd, passing, onOutput)
+                                           : readSome(fds[i].fd, *sinks[i], limits.maxOutput);
       if (got == readOutcome::end) fds[i].fd = -1;
       if (got == readOutcome::full) {
         stopped = errors::New(name + ": output larger than " + sizeText(limits.maxOutput));
@@ -375,7 +404,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     // Its leftovers still hold the output past the grace: they end now, and what is in the
     // pipes counts.
     run.signalGroup(SIGKILL);
-    stopped = drain(fds, sinks, name, limits.maxOutput);
+    stopped = drain(fds, sinks, passing, onOutput, name, limits.maxOutput);
   }
   if (!stopped && !exited) {
     stopped = errors::New(name + ": no answer within " + durationText(limits.timeout));
@@ -398,6 +427,7 @@ CommandOutput RunProcess(const std::string& name, const std::vector<std::string>
     res.Stdout = std::string();
     res.Stderr = std::string();
     res.Err = stopped;
+    res.Dropped = true;
     return res;
   }
   recordStatus(status, res);

@@ -35,6 +35,12 @@ std::chrono::seconds CommandTimeout();
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args);
 CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
                          const RunLimits& limits);
+// As RunProcess, but standard output goes to onOutput as it arrives, never bounded and never
+// kept; a run past its deadline is Dropped all the same.
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const OutputSink& onOutput);
+CommandOutput RunProcess(const std::string& name, const std::vector<std::string>& args,
+                         const RunLimits& limits, const OutputSink& onOutput);
 
 // Kills the process groups of every run still going, and refuses new runs: called once, just
 // before the process ends with collectors possibly still running.

@@ -54,6 +54,17 @@ Result<std::string> Env::ExecuteBash(const std::string& script) {
   return shellOutcome(RunShell(script));
 }
 
+Error Env::StreamCommandOutput(const std::string& name, const std::vector<std::string>& args,
+                               const OutputSink& onOutput) {
+  bool printed = false;
+  CommandOutput out = StreamCommand(name, args, [&](std::string_view piece) {
+    printed = printed || !piece.empty();
+    onOutput(piece);
+  });
+  if (out.Dropped) return out.Err;
+  return printed ? nullptr : captureError(out);
+}
+
 Env::CommandResult Env::GetCommandReader(const std::string& name,
                                          const std::vector<std::string>& args) {
   CommandOutput out = RunCommand(name, args);

@@ -4,8 +4,10 @@
 // the operations built on them behave the same over every Env.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exception/error.h"
@@ -25,7 +27,13 @@ struct [[nodiscard]] CommandOutput {
   bool TimedOut = false;
   // It could not start: no such program (in the search path, for a name without "/").
   bool NotFound = false;
+  // The run was ended before its time (its deadline, its output bound) and what it wrote was
+  // dropped; Err says why.
+  bool Dropped = false;
 };
+
+// Takes a program's standard output piece by piece, as it arrives.
+using OutputSink = std::function<void(std::string_view piece)>;
 
 class Env {
  public:
@@ -35,6 +43,12 @@ class Env {
   // shell, standard input from /dev/null; both outputs captured whole.
   virtual CommandOutput RunCommand(const std::string& name,
                                    const std::vector<std::string>& args) = 0;
+
+  // As RunCommand, but standard output goes to onOutput as it arrives, with no bound on its
+  // size, and Stdout stays empty; standard error is captured as by RunCommand. Once a run is
+  // Dropped, what onOutput was given counts for nothing.
+  virtual CommandOutput StreamCommand(const std::string& name, const std::vector<std::string>& args,
+                                      const OutputSink& onOutput) = 0;
 
   // Opens the file for reading; the caller closes the stream. Only a regular file opens:
   // anything else fails as a file that cannot be opened does. Reading fails once the file has
@@ -74,6 +88,12 @@ class Env {
     Error err;
   };
   CommandResult GetCommandReader(const std::string& name, const std::vector<std::string>& args);
+
+  // Runs the program with its standard output streamed into onOutput, judged by the capture
+  // rule: null when it wrote anything to standard output and was not dropped, else the reason
+  // the run counts as failed (and then onOutput's pieces count for nothing).
+  Error StreamCommandOutput(const std::string& name, const std::vector<std::string>& args,
+                            const OutputSink& onOutput);
 
   // One line per directory: its path, the list elements it was made from, its entry count.
   // Never fails: an unreadable directory counts 0.

@@ -72,6 +72,11 @@ CommandOutput envImpl::RunCommand(const std::string& name, const std::vector<std
   return RunProcess(name, args);
 }
 
+CommandOutput envImpl::StreamCommand(const std::string& name, const std::vector<std::string>& args,
+                                     const OutputSink& onOutput) {
+  return RunProcess(name, args, onOutput);
+}
+
 int64_t envImpl::CountDirectoryEntries(const std::string& dir) {
   return static_cast<int64_t>(countEntries(dir));
 }

@@ -7,6 +7,8 @@ namespace kelvane::env {
 class envImpl final : public Env {
  public:
   CommandOutput RunCommand(const std::string& name, const std::vector<std::string>& args) override;
+  CommandOutput StreamCommand(const std::string& name, const std::vector<std::string>& args,
+                              const OutputSink& onOutput) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
                                                            size_t maxBytes) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetTrustedFileReader(const std::string& path,

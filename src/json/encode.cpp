@@ -125,6 +125,13 @@ Error encoder::tooDeep() { return errors::New("exceeded max depth"); }
 Error encoder::tooLarge() const {
   return errors::New("the text would be larger than " + std::to_string(maxBytes) + " bytes");
 }
+
+void encoder::cutBlock() {
+  blocks.push_back(std::move(out));
+  out = std::string();
+  // Room for the block and the element that ends it.
+  out.reserve(blockSize + blockSize / 8);
+}
 Error encoder::cycle() { return errors::New("encountered a cycle"); }
 
 void appendString(std::string& out, std::string_view s) {

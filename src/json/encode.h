@@ -68,6 +68,16 @@ class encoder {
   }
   void colon() { out.append(indent ? ": " : ":"); }
 
+  // With a block size, the text is cut into blocks of about that size at the ends of list
+  // elements, so that a large answer never grows by copying itself into a buffer twice its
+  // size: blocks holds the text before out, in order.
+  size_t blockSize = 0;
+  std::vector<std::string> blocks;
+  void endOfElement() {
+    if (blockSize != 0 && out.size() >= blockSize) cutBlock();
+  }
+  void cutBlock();
+
   // Shared pointers being written, watched only from a nesting where a cycle gets likely: a
   // value that holds itself would otherwise be written until the depth limit.
   static constexpr int kCycleCheckAfter = 1000;
@@ -159,6 +169,7 @@ Error encodeList(encoder& e, const T& v) {
     e.newline();
     // Through value_type so that vector<bool>'s proxies write as booleans.
     if (Error err = encodeValue<typename T::value_type>(e, v[i])) return err;
+    e.endOfElement();
   }
   --e.depth;
   e.newline();

@@ -49,6 +49,16 @@ Result<std::string> WriteByteStream(const Value& v, size_t maxBytes) {
   return encode(v, maxBytes);
 }
 
+Result<std::vector<std::string>> WriteBlocks(const Value& v) {
+  detail::encoder e(true);
+  e.blockSize = size_t{1} << 20;
+  e.out.reserve(detail::kInitialCapacity);
+  if (Error err = v.Encode(e)) return Fail(exception::New(ErrJSONFailedToSerialize, err));
+  e.out += '\n';
+  e.blocks.push_back(std::move(e.out));
+  return std::move(e.blocks);
+}
+
 Error WriteFile(const std::string& path, const Value& v) {
   if (path.empty()) return exception::New(JSONEmptyFilePath);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "exception/error.h"
 #include "json/encode.h"
@@ -34,6 +35,9 @@ class Value {
 // The indented JSON text of v; an encoding failure, or a text longer than maxBytes, is
 // "ErrJSONFailedToSerialize".
 Result<std::string> WriteByteStream(const Value& v, size_t maxBytes = SIZE_MAX);
+
+// The same text in blocks of about a MiB, in order: an answer of any size is held once.
+Result<std::vector<std::string>> WriteBlocks(const Value& v);
 
 // Writes v to the file at path, created or truncated.
 Error WriteFile(const std::string& path, const Value& v);

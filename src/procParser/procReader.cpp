@@ -104,4 +104,28 @@ Error procReaderScanner::Close() {
   return nullptr;
 }
 
+void lineAssembler::Feed(std::string_view piece) {
+  while (!piece.empty()) {
+    size_t nl = piece.find('\n');
+    std::string_view part = piece.substr(0, nl);
+    size_t room = MaxLineSize - line_.size();
+    if (part.size() > room) cut_ = true;
+    line_.append(part.substr(0, room));
+    if (nl == std::string_view::npos) return;
+    deliver();
+    piece.remove_prefix(nl + 1);
+  }
+}
+
+void lineAssembler::Finish() {
+  if (!line_.empty() || cut_) deliver();
+}
+
+void lineAssembler::deliver() {
+  // A cut line keeps its bytes as they are: what ends it is not its end.
+  onLine_(cut_ ? std::string_view(line_) : dropCR(line_));
+  line_.clear();
+  cut_ = false;
+}
+
 }  // namespace kelvane::procParser

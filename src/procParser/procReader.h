@@ -1,5 +1,6 @@
 #pragma once
 // Line reading for the parser.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,29 @@ class procReaderScanner final : public procReader {
   size_t scanned_ = 0;  // bytes from start_ already known to hold no "\n"
   bool atEnd_ = false;  // the stream has nothing more to give
   bool stopped_ = false;
+};
+
+// The lines of a text that arrives in pieces (a program's output as it writes it), each handed
+// to onLine as soon as it is complete, with the line ends of procReaderScanner. A line longer
+// than MaxLineSize is not the end of the text here: onLine gets its first MaxLineSize bytes, the
+// rest of it is passed over, and the lines after it follow. It holds at most one line of
+// MaxLineSize bytes, however long the text.
+class lineAssembler {
+ public:
+  static constexpr size_t MaxLineSize = procReaderScanner::MaxLineSize;
+
+  explicit lineAssembler(std::function<void(std::string_view)> onLine)
+      : onLine_(std::move(onLine)) {}
+  void Feed(std::string_view piece);
+  // The end of the text: hands over a last line that has no line end.
+  void Finish();
+
+ private:
+  void deliver();
+
+  std::function<void(std::string_view)> onLine_;
+  std::string line_;
+  bool cut_ = false;  // line_ holds only the start of a longer line
 };
 
 }  // namespace kelvane::procParser

@@ -22,9 +22,11 @@ std::shared_ptr<Response> envelope(int status, const std::string& brokerPath,
 
 HandleResult writeResponse(const json::Value& record, const std::string& brokerPath,
                            const std::string& persist, const std::string& transactionID) {
-  auto bytes = json::WriteByteStream(record);
-  if (!bytes) return {nullptr, exception::New(ErrPluginMsgListener, bytes.error())};
-  return {createResponseBody(std::move(*bytes), brokerPath, persist, transactionID), nullptr};
+  auto blocks = json::WriteBlocks(record);
+  if (!blocks) return {nullptr, exception::New(ErrPluginMsgListener, blocks.error())};
+  auto r = envelope(200, brokerPath, persist, transactionID);
+  r->Body = std::make_shared<utils::BlocksReader>(std::move(*blocks));
+  return {r, nullptr};
 }
 
 std::shared_ptr<Response> createResponseBody(std::string body, const std::string& brokerPath,

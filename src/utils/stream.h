@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exception/error.h"
 
@@ -39,6 +40,20 @@ class StringReader final : public ReadCloser {
 
  private:
   std::string text_;
+  size_t pos_ = 0;
+};
+
+// A reader over texts one after the other, each let go once it has been read; closing does
+// nothing.
+class BlocksReader final : public ReadCloser {
+ public:
+  explicit BlocksReader(std::vector<std::string> blocks) : blocks_(std::move(blocks)) {}
+  Result<size_t> Read(char* buf, size_t n) override;
+  Error Close() override { return nullptr; }
+
+ private:
+  std::vector<std::string> blocks_;
+  size_t block_ = 0;
   size_t pos_ = 0;
 };
 

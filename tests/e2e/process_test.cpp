@@ -153,6 +153,62 @@ TEST_F(ProcessRoute, BadTaskInputIsLoggedAndOtherwiseIgnored) {
   }
 }
 
+// ps prints every command line whole: no line's length and no size of the whole output loses a
+// process or fails the route, and the plug-in holds no more of it than the answer needs.
+TEST_F(ProcessRoute, CommandLinesOfAnyLengthAndSizeListEveryProcess) {
+  struct longOutput {
+    const char* name;
+    std::string body;  // the fake ps's lines after the heading
+    size_t processes;
+    std::vector<std::string> lastNames;
+  };
+  // awk writes the long lines: 70,000 bytes for one, 700 of 100,000 bytes (70 MB) for the other.
+  const std::string arguments =
+      "awk -v n=\"$1\" -v len=\"$2\" -v first=\"$3\" 'BEGIN { s = \"a\"; "
+      "while (length(s) < len) s = s s; s = substr(s, 1, len); for (i = 0; i < n; i++) "
+      "printf \" %d 0.0 1 0 0 %s%s\\n\", 2000000000 + i, first, s }'";
+  const longOutput cases[] = {
+      {"one line of 70,000 bytes",
+       "long() { " + arguments +
+           "; }\nlong 1 70000 '/usr/bin/python3 '\n"
+           "echo ' 2147483646  0.0    1     0      0 [kthreadd]'\n"
+           "echo ' 2147483645  0.0    1     0      0 /usr/sbin/sshd -D'\n",
+       3,
+       {"python3", "kthreadd", "sshd"}},
+      {"70 MB of output",
+       "long() { " + arguments +
+           "; }\nlong 700 100000 '/bin/sleep '\n"
+           "echo ' 2147483646  0.0    1     0      0 [kthreadd]'\n",
+       701,
+       {"sleep", "sleep", "kthreadd"}},
+      {"a program name of 70,000 bytes is cut to the line's first 64 KiB",
+       "long() { " + arguments +
+           "; }\nlong 1 70000 '/usr/bin/'\n"
+           "echo ' 2147483646  0.0    1     0      0 [kthreadd]'\n",
+       2,
+       {std::string(65536 - std::string(" 2000000000 0.0 1 0 0 /usr/bin/").size(), 'a'),
+        "kthreadd"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    installPs("echo '  PID %CPU NLWP   RSS    VSZ COMMAND'\n" + c.body);
+    RunResult r = runPlugin(post(util::Base64Encode("{}")),
+                            {.args = {dir.file("cfg.json")},
+                             .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")}},
+                             .memoryLimit = size_t{64} << 20});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Answer a = splitAnswer(r.out);
+    ASSERT_EQ(a.head, okHead("Accept-Encoding: \r\n", "Content-Webhook: \r\n")) << a.body;
+    const auto list = nlohmann::json::parse(a.body).at("processes");
+    ASSERT_EQ(list.size(), c.processes) << a.body.substr(0, 3000) << r.err;
+    for (size_t i = 0; i < c.lastNames.size(); ++i) {
+      const auto& p = list[list.size() - c.lastNames.size() + i];
+      EXPECT_EQ(p.at("name"), c.lastNames[i]) << i;
+      EXPECT_EQ(p.at("index"), list.size() - c.lastNames.size() + i);
+    }
+  }
+}
+
 // The collector's error reaches the answer unwrapped, and the body is never read.
 TEST_F(ProcessRoute, FailingPsFailsTheAnswerWithoutReadingTheTask) {
   installPs("echo 'ps: cannot read /proc' >&2\nexit 1\n");

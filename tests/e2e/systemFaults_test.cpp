@@ -157,6 +157,8 @@ struct ToolUse {
   // The tool writes into a pipeline of the route's own one-liner, whose next stage reads until
   // every writer is gone: a child the tool leaves holding the pipe stalls the whole line.
   bool piped = false;
+  // Its standard output is read line by line as it comes, never cut at the bound.
+  bool streamed = false;
 };
 
 void PrintTo(const ToolUse& t, std::ostream* os) { *os << t.tool; }
@@ -326,17 +328,21 @@ std::vector<ToolUse> unpipedToolUses() {
 INSTANTIATE_TEST_SUITE_P(Tools, ExitedTool, ::testing::ValuesIn(unpipedToolUses()), toolUseName);
 
 // 300 MB from a tool, on either stream: the run stops reading at the bound, answers as for a
-// failing tool, and never holds more than a few copies of the bound in memory.
+// failing tool, and never holds more than a few copies of the bound in memory. A streamed
+// standard output is read to its end instead, in as little memory, and answered as a working
+// tool's.
 class FloodingTool : public ToolTrouble {};
 
 TEST_P(FloodingTool, IsCutOffAtTheBoundInBoundedMemory) {
   std::string failing = failingShape();
+  std::string working = workingShape();
   dir.writeExecutable("measured", "#!/bin/sh\nexec /usr/bin/time -f %M -o " + dir.file("peak") +
                                       " " + KELVANE_BINARY + " \"$@\"\n");
   for (const char* stream : {"", ">&2"}) {
     replaceTool(std::string("head -c 300000000 /dev/zero | tr '\\0' a ") + stream);
     RunResult r = run(std::nullopt, dir.file("measured"));
-    EXPECT_EQ(answerShape(r.out), failing) << stream << "\n" << r.err;
+    bool readWhole = GetParam().streamed && std::string(stream).empty();
+    EXPECT_EQ(answerShape(r.out), readWhole ? working : failing) << stream << "\n" << r.err;
     std::string peakKiB = dir.read("peak");
     ASSERT_FALSE(peakKiB.empty()) << stream;
 #if !defined(__SANITIZE_ADDRESS__)
@@ -347,7 +353,7 @@ TEST_P(FloodingTool, IsCutOffAtTheBoundInBoundedMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, FloodingTool,
-                         ::testing::Values(ToolUse{"ps", "/performance/process"},
+                         ::testing::Values(ToolUse{"ps", "/performance/process", {}, false, true},
                                            ToolUse{"sensors", "/performance/sensors"},
                                            ToolUse{"lsblk", "/performance/storage"}),
                          toolUseName);

@@ -49,6 +49,40 @@ TEST(RunProcess, LargeOutputOnBothStreamsIsCapturedWhole) {
   EXPECT_EQ(out.Stderr, std::string(4000000, 'e'));
 }
 
+// A streamed output has no bound and is never held: the sink gets all of it, in order, while
+// standard error is captured as ever.
+TEST(RunProcess, StreamedOutputPastTheBoundReachesTheSinkWhole) {
+  tempDir dir;
+  auto prog =
+      dir.script("stream", "echo warn >&2\nhead -c 5000000 /dev/zero | tr '\\0' o\necho; exit 3");
+  std::string tail;
+  size_t bytes = 0, others = 0;
+  CommandOutput out =
+      RunProcess(prog, {}, RunLimits{.maxOutput = 1 << 20}, [&](std::string_view piece) {
+        bytes += piece.size();
+        for (char c : piece) others += c != 'o';
+        tail = std::string(piece.substr(piece.size() - std::min<size_t>(piece.size(), 2)));
+      });
+  EXPECT_EQ(bytes, 5000001u);
+  EXPECT_EQ(others, 1u);
+  EXPECT_EQ(tail.back(), '\n');
+  EXPECT_EQ(out.Stdout, "");
+  EXPECT_EQ(out.Stderr, "warn\n");
+  EXPECT_EQ(errText(out.Err), "exit status 3");
+  EXPECT_FALSE(out.Dropped);
+}
+
+TEST(RunProcess, StreamedRunPastItsDeadlineIsDropped) {
+  tempDir dir;
+  auto prog = dir.script("slow", "echo started; exec sleep 10");
+  std::string seen;
+  CommandOutput out = RunProcess(prog, {}, RunLimits{.timeout = std::chrono::milliseconds(300)},
+                                 [&](std::string_view piece) { seen += piece; });
+  EXPECT_EQ(seen, "started\n");
+  EXPECT_TRUE(out.Dropped);
+  EXPECT_EQ(errText(out.Err), prog + ": no answer within 300 ms");
+}
+
 TEST(RunProcess, ChildGetsOnlyTheStandardDescriptorsAndAnEmptyInput) {
   // A descriptor opened without close-on-exec, as a library might, must not reach the child.
   int leaky = ::open("/dev/null", O_RDONLY);

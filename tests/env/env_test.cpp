@@ -56,20 +56,45 @@ TEST_P(CommandReader, AppliesTheCaptureRuleToARealChild) {
   EXPECT_EQ(res.stream->Close(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandReader,
-    ::testing::Values(
-        ReaderCase{"OutputDespiteFailingExit", "echo line; exit 1", "line\n", "<none>"},
-        ReaderCase{"OutputDespiteErrorText", "echo warn >&2; echo data; exit 3", "data\n",
-                   "<none>"},
-        ReaderCase{"OnlyErrorTextWithExitZero", "echo oops >&2", "", "oops\n"},
-        ReaderCase{"ErrorTextBeatsExitStatus", "printf 'no line end' >&2; exit 2", "",
-                   "no line end"},
-        ReaderCase{"SilentSuccess", "exit 0", "", "<none>"},
-        ReaderCase{"SilentFailure", "exit 4", "", "exit status 4"},
-        ReaderCase{"KilledAfterOutput", "echo partial; kill -9 $$", "partial\n", "<none>"},
-        ReaderCase{"KilledSilently", "kill -9 $$", "", "signal: 9"}),
-    [](const auto& info) { return info.param.name; });
+const ReaderCase kReaderCases[] = {
+    {"OutputDespiteFailingExit", "echo line; exit 1", "line\n", "<none>"},
+    {"OutputDespiteErrorText", "echo warn >&2; echo data; exit 3", "data\n", "<none>"},
+    {"OnlyErrorTextWithExitZero", "echo oops >&2", "", "oops\n"},
+    {"ErrorTextBeatsExitStatus", "printf 'no line end' >&2; exit 2", "", "no line end"},
+    {"SilentSuccess", "exit 0", "", "<none>"},
+    {"SilentFailure", "exit 4", "", "exit status 4"},
+    {"KilledAfterOutput", "echo partial; kill -9 $$", "partial\n", "<none>"},
+    {"KilledSilently", "kill -9 $$", "", "signal: 9"}};
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandReader, ::testing::ValuesIn(kReaderCases),
+                         [](const auto& info) { return info.param.name; });
+
+// A streamed run follows the same rule, its output handed over as it comes.
+class StreamedCommand : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(StreamedCommand, AppliesTheCaptureRuleToARealChild) {
+  const auto& c = GetParam();
+  tempDir dir;
+  std::string streamed;
+  Error err = newEnv()->StreamCommandOutput(dir.script("prog", c.body), {},
+                                            [&](std::string_view piece) { streamed += piece; });
+  EXPECT_EQ(errText(err), c.wantErr);
+  EXPECT_EQ(streamed, c.wantOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StreamedCommand, ::testing::ValuesIn(kReaderCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(StreamedRun, ADroppedRunFailsWhateverItHandedOver) {
+  kelvane::testing::FakeEnv fake;
+  CommandOutput stopped{"partial\n", "", -1, errors::New("ps: no answer within 30 s")};
+  stopped.Dropped = true;
+  fake.SetCommand("ps -A", stopped);
+  std::string streamed;
+  Error err = fake.StreamCommandOutput("ps", {"-A"}, [&](std::string_view p) { streamed += p; });
+  EXPECT_EQ(errText(err), "ps: no answer within 30 s");
+  EXPECT_EQ(streamed, "partial\n");
+}
 
 TEST(CommandReader, MissingProgramFailsWithAnEmptyStream) {
   auto res = newEnv()->GetCommandReader("kelvane-no-such-program", {"-x"});

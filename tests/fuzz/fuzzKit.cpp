@@ -65,6 +65,18 @@ env::CommandOutput SectionEnv::RunCommand(const std::string& name,
   return {*text, "", 0, nullptr};
 }
 
+env::CommandOutput SectionEnv::StreamCommand(const std::string& name,
+                                             const std::vector<std::string>& args,
+                                             const env::OutputSink& onOutput) {
+  env::CommandOutput out = RunCommand(name, args);
+  constexpr size_t kPiece = 97;
+  for (size_t at = 0; at < out.Stdout.size(); at += kPiece) {
+    onOutput(std::string_view(out.Stdout).substr(at, kPiece));
+  }
+  out.Stdout.clear();
+  return out;
+}
+
 Result<std::unique_ptr<utils::ReadCloser>> SectionEnv::GetFileReader(const std::string& path,
                                                                      size_t) {
   const std::string* text = next("open " + path);

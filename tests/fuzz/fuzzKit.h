@@ -57,6 +57,9 @@ class SectionEnv final : public env::Env {
 
   env::CommandOutput RunCommand(const std::string& name,
                                 const std::vector<std::string>& args) override;
+  // The section's text handed over in small pieces.
+  env::CommandOutput StreamCommand(const std::string& name, const std::vector<std::string>& args,
+                                   const env::OutputSink& onOutput) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
                                                            size_t maxBytes) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetTrustedFileReader(const std::string& path,

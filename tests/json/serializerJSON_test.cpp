@@ -51,6 +51,31 @@ TEST(WriteByteStream, EscapesAndIndents) {
   EXPECT_EQ(*bytes, "{\n   \"s\": \"\\u003c\"\n}\n");
 }
 
+// Cut only between list elements, and only past a MiB: joined, the blocks are the text.
+TEST(WriteBlocks, JoinedAreTheWholeText) {
+  struct listed {
+    std::vector<Measure> Items;
+    KELVANE_FIELDS(listed, KELVANE_FIELD(Items, "items"))
+  };
+  for (size_t n : {size_t{0}, size_t{3}, size_t{60000}}) {
+    listed v;
+    for (size_t i = 0; i < n; ++i) v.Items.push_back({"measure-" + std::to_string(i), 0.5 * i});
+    auto whole = WriteByteStream(v);
+    auto blocks = WriteBlocks(v);
+    ASSERT_TRUE(whole && blocks) << n;
+    std::string joined;
+    for (const auto& b : *blocks) {
+      joined += b;
+      EXPECT_LT(b.size(), (size_t{1} << 20) + 4096) << n;
+    }
+    EXPECT_TRUE(joined == *whole) << n;
+    EXPECT_EQ(blocks->size(), whole->size() / (size_t{1} << 20) + 1) << n;
+  }
+  auto failed = WriteBlocks(Measure{"m", std::nan("")});
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(code(failed.error()), "ErrJSONFailedToSerialize");
+}
+
 TEST(WriteByteStream, FailsOnValuesWithoutJSONForm) {
   auto bytes = WriteByteStream(Measure{"m", std::nan("")});
   ASSERT_FALSE(bytes.has_value());

@@ -41,22 +41,49 @@ TEST_P(ReaderLines, SplitsAtLineEnds) {
   EXPECT_EQ(readAll(reader), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReaderLines,
-    testing::Combine(testing::Values(LineCase{"EmptyInput", "", {}},
-                                     LineCase{"FinalLineWithoutLineEnd", "a\nb", {"a", "b"}},
-                                     LineCase{"NoExtraLineAtTheEnd", "a\n", {"a"}},
-                                     LineCase{"EmptyLinesAreLines", "\n\na\n\n", {"", "", "a", ""}},
-                                     LineCase{"CRLF", "a b\r\nc\r\n", {"a b", "c"}},
-                                     LineCase{"OnlyOneCRIsRemoved", "a\r\r\n", {"a\r"}},
-                                     LineCase{"CRInsideALineStays", "a\rb\n", {"a\rb"}},
-                                     LineCase{"LoneCRAtTheEndIsALineEnd", "a\r\nb\r", {"a", "b"}},
-                                     LineCase{"LineEndIsNotTrimmedSpace", "  a \t\n", {"  a \t"}}),
-                     testing::Values(1, 3, 4096, 1 << 20)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_chunk" +
-             std::to_string(std::get<1>(info.param));
-    });
+const LineCase kLineCases[] = {{"EmptyInput", "", {}},
+                               {"FinalLineWithoutLineEnd", "a\nb", {"a", "b"}},
+                               {"NoExtraLineAtTheEnd", "a\n", {"a"}},
+                               {"EmptyLinesAreLines", "\n\na\n\n", {"", "", "a", ""}},
+                               {"CRLF", "a b\r\nc\r\n", {"a b", "c"}},
+                               {"OnlyOneCRIsRemoved", "a\r\r\n", {"a\r"}},
+                               {"CRInsideALineStays", "a\rb\n", {"a\rb"}},
+                               {"LoneCRAtTheEndIsALineEnd", "a\r\nb\r", {"a", "b"}},
+                               {"LineEndIsNotTrimmedSpace", "  a \t\n", {"  a \t"}}};
+
+std::string caseName(const testing::TestParamInfo<std::tuple<LineCase, size_t>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_chunk" +
+         std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderLines,
+                         testing::Combine(testing::ValuesIn(kLineCases),
+                                          testing::Values(1, 3, 4096, 1 << 20)),
+                         caseName);
+
+// Every line of the text as the assembler hands them out, the text fed in pieces of `piece`.
+Lines assembled(const std::string& text, size_t piece) {
+  Lines out;
+  lineAssembler lines([&](std::string_view line) { out.emplace_back(line); });
+  for (size_t at = 0; at < text.size(); at += piece) {
+    lines.Feed(std::string_view(text).substr(at, piece));
+  }
+  lines.Finish();
+  return out;
+}
+
+// Lines that arrive in pieces end as the lines a reader reads.
+class AssembledLines : public testing::TestWithParam<std::tuple<LineCase, size_t>> {};
+
+TEST_P(AssembledLines, SplitAtTheLineEndsAReaderSplitsAt) {
+  const auto& [c, piece] = GetParam();
+  EXPECT_EQ(assembled(c.text, piece), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AssembledLines,
+                         testing::Combine(testing::ValuesIn(kLineCases),
+                                          testing::Values(1, 3, 4096, 1 << 20)),
+                         caseName);
 
 struct LimitCase {
   const char* name;
@@ -99,6 +126,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 return v;
                               }()}),
     [](const auto& info) { return info.param.name; });
+
+// Past 64 KiB a line is cut, and the lines after it still come.
+TEST(AssembledLines, ALongLineIsCutAndTheNextLinesFollow) {
+  struct cutCase {
+    const char* name;
+    std::string text;
+    std::vector<size_t> want;  // lengths of the lines handed out
+  };
+  const cutCase cases[] = {
+      {"longest line whole", "a\n" + x(65535) + "\nb\n", {1, 65535, 1}},
+      {"a line filling the whole buffer", "a\n" + x(65536) + "\nb\n", {1, 65536, 1}},
+      {"one of 70,000 bytes", "a\n" + x(70000) + "\nb\n", {1, 65536, 1}},
+      {"a cut line keeps its bytes: its CR is not its end", x(70000) + "\r\nb\r\n", {65536, 1}},
+      {"cut without a line end at the end", "a\n" + x(65537), {1, 65536}},
+      {"many long lines",
+       x(100000) + "\n" + x(100000) + "\n\n" + x(3) + "\n",
+       {65536, 65536, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {size_t{1000}, size_t{65536}, size_t{1} << 20}) {
+      std::vector<size_t> got;
+      for (const auto& line : assembled(c.text, piece)) got.push_back(line.size());
+      EXPECT_EQ(got, c.want) << c.name << ", pieces of " << piece;
+    }
+  }
+  Lines cut = assembled("12 " + x(70000) + "\n", 4096);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0], "12 " + x(65533));
+}
 
 TEST(LineLimit, NothingPastAnOverLongLineIsRead) {
   std::string text = "first\n" + x(200000) + "\n" + std::string(100000, '\n');

@@ -141,6 +141,19 @@ class FakeEnv : public env::Env {
             errors::New("cannot start \"" + name + "\": no such program in the search path")};
   }
 
+  // The canned answer, its standard output handed over in pieces of an odd size, as a pipe may
+  // cut it.
+  env::CommandOutput StreamCommand(const std::string& name, const std::vector<std::string>& args,
+                                   const env::OutputSink& onOutput) override {
+    env::CommandOutput out = RunCommand(name, args);
+    constexpr size_t kPiece = 4093;
+    for (size_t at = 0; at < out.Stdout.size(); at += kPiece) {
+      onOutput(std::string_view(out.Stdout).substr(at, kPiece));
+    }
+    out.Stdout.clear();
+    return out;
+  }
+
   // Reads the whole text: the bound is the real reader's.
   Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
                                                            size_t) override {

@@ -6,18 +6,17 @@
 #include "collectors/errorCodes.h"
 #include "collectors/process/privateMemory.h"
 #include "collectors/process/translateProcess.h"
-#include "collectors/util/readParsed.h"
 #include "collectors/util/streamCloser.h"
 #include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
 #include "exception/osError.h"
+#include "procParser/procReader.h"
 #include "runtime/logger/logger.h"
 #include "utils/transaction.h"
 
 namespace kelvane::collectors {
 namespace {
 
-const procParser::Config kPs{procParser::ModeTabular, false, 0, ""};
 const procParser::Config kHandleCounts{procParser::ModeTabular, false, 1, ""};
 
 class processCollector {
@@ -26,17 +25,20 @@ class processCollector {
 
   Result<model::PerformanceProcesses> Collect() {
     auto parser = platform_.parser;
-    auto ps = util::RunParsedCommand(platform_, kPs, "ps",
-                                     {"-eo", "pid,pcpu,nlwp,rss,vsize,command", "--sort", "-pcpu"});
-    if (!ps) {
-      return Fail(exception::New(ErrPsCommand, ps.error()));
-    }
-    auto lines = processLines(*ps, log_);
-    std::vector<std::string> ids;
-    ids.reserve(lines.size());
-    for (const auto* line : lines) ids.push_back(line->Values[0]);
-
     auto env = platform_.env;
+    // Read as ps writes it, a line at a time: a command line may be of any length, and all of
+    // them together of any size.
+    psProcessLines ps(log_);
+    procParser::lineAssembler lines([&](std::string_view line) { ps.Add(line); });
+    Error failed = env->StreamCommandOutput(
+        "ps", {"-eo", "pid,pcpu,nlwp,rss,vsize,command", "--sort", "-pcpu"},
+        [&](std::string_view piece) { lines.Feed(piece); });
+    lines.Finish();
+    if (failed) return Fail(exception::New(ErrPsCommand, failed));
+    std::vector<std::string> ids;
+    ids.reserve(ps.lines.size());
+    for (const auto& line : ps.lines) ids.push_back(line.Values[0]);
+
     auto counts = env->GetDirectoryFileCount("/proc/%s/fd", {ids});
     if (!counts) return Fail(exception::New(ErrDirectoryFileCount, counts.error()));
     Result<procParser::Data> handles = [&] {
@@ -47,7 +49,7 @@ class processCollector {
       return Fail(exception::New(ErrHandleCounts, handles.error()));
     }
     auto privateBytes = getPrivateBytes(*env, ids);
-    return translateProcessCommandToModel(json::Time::NowUTC(), lines, *handles, privateBytes);
+    return translateProcessCommandToModel(json::Time::NowUTC(), ps.lines, *handles, privateBytes);
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "collectors/recordDefaults.h"
 #include "collectors/util/parseInt.h"
+#include "procParser/modeHandler.h"
 #include "procParser/splitLines.h"
 #include "utils/transaction.h"
 
@@ -36,20 +37,20 @@ int64_t handleCount(const procParser::Data& handleCounts, const std::string& pid
 
 }  // namespace
 
-std::vector<const procParser::Line*> processLines(const procParser::Data& ps, logger::Log& log) {
-  std::vector<const procParser::Line*> out;
-  if (ps.Lines.empty()) return out;
-  out.reserve(ps.Lines.size() - 1);
-  for (size_t i = 1; i < ps.Lines.size(); ++i) {
-    const auto& line = ps.Lines[i];
-    if (line.Values.size() < kPsColumns) {
-      log.Debug(utils::Transaction(), "Skipping ps line %d with %d fields: %v", i,
-                line.Values.size(), line.Values);
-      continue;
-    }
-    out.push_back(&line);
+void psProcessLines::Add(std::string_view text) {
+  const size_t i = seen_++;
+  if (i == 0) return;  // the heading
+  // Made on first use: routes that never list processes pay nothing for it.
+  static const procParser::Config kPsOutput{procParser::ModeTabular, false, 0, ""};
+  procParser::Line line = procParser::SplitLine(text, kPsOutput);
+  if (line.Values.size() < kPsColumns) {
+    log_.Debug(utils::Transaction(), "Skipping ps line %d with %d fields: %v", i,
+               line.Values.size(), line.Values);
+    return;
   }
-  return out;
+  line.Values.resize(kPsColumns);
+  line.Values.shrink_to_fit();
+  lines.push_back(std::move(line));
 }
 
 std::string getProcessNameFromCmdPath(std::string_view text) {
@@ -62,15 +63,16 @@ std::string getProcessNameFromCmdPath(std::string_view text) {
   return std::string(trimBoth(text, ':'));
 }
 
-model::PerformanceProcesses translateProcessCommandToModel(
-    json::Time time, const std::vector<const procParser::Line*>& ps,
-    const procParser::Data& handleCounts, const privateBytesTable& privateBytes) {
+model::PerformanceProcesses translateProcessCommandToModel(json::Time time,
+                                                           const std::vector<procParser::Line>& ps,
+                                                           const procParser::Data& handleCounts,
+                                                           const privateBytesTable& privateBytes) {
   model::PerformanceProcesses out;
   fillCommonFields(out, "processes", "performanceProcesses", time);
   out.Processes.emplace();
   out.Processes->reserve(ps.size());
-  for (const procParser::Line* line : ps) {
-    const auto& f = line->Values;
+  for (const procParser::Line& line : ps) {
+    const auto& f = line.Values;
     const std::string& pid = f[pidColumn];
     model::PerformanceProcess p;
     fillCommonFields(p, getProcessNameFromCmdPath(f[commandColumn]), "performanceProcess", time);

@@ -2,14 +2,29 @@
 
 namespace kelvane::collectors::smart {
 
+namespace {
+
+env::CommandOutput notRun(const std::string& name) {
+  return {
+      "", "", -1,
+      errors::New("\"" + name + "\" not run: an earlier run on the drive had no answer in time")};
+}
+
+}  // namespace
+
 env::CommandOutput driveEnv::RunCommand(const std::string& name,
                                         const std::vector<std::string>& args) {
-  if (hung_) {
-    return {
-        "", "", -1,
-        errors::New("\"" + name + "\" not run: an earlier run on the drive had no answer in time")};
-  }
+  if (hung_) return notRun(name);
   env::CommandOutput out = system_->RunCommand(name, args);
+  hung_ = out.TimedOut;
+  return out;
+}
+
+env::CommandOutput driveEnv::StreamCommand(const std::string& name,
+                                           const std::vector<std::string>& args,
+                                           const env::OutputSink& onOutput) {
+  if (hung_) return notRun(name);
+  env::CommandOutput out = system_->StreamCommand(name, args, onOutput);
   hung_ = out.TimedOut;
   return out;
 }

@@ -18,6 +18,8 @@ class driveEnv final : public env::Env {
   // Not run once an earlier run of the drive reached its deadline: an error without output.
   env::CommandOutput RunCommand(const std::string& name,
                                 const std::vector<std::string>& args) override;
+  env::CommandOutput StreamCommand(const std::string& name, const std::vector<std::string>& args,
+                                   const env::OutputSink& onOutput) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
                                                            size_t maxBytes) override;
   Result<std::unique_ptr<utils::ReadCloser>> GetTrustedFileReader(const std::string& path,

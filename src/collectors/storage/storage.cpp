@@ -1,7 +1,13 @@
 #include "collectors/storage/storage.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "collectors/util/parseInt.h"
 #include "collectors/util/readParsed.h"
+#include "procParser/procReader.h"
+#include "procParser/simpleParser.h"
+#include "procParser/splitLines.h"
 #include "runtime/logger/logger.h"
 
 namespace kelvane::collectors {
@@ -21,6 +27,28 @@ int64_t kibColumn(const std::vector<std::string>& fields, size_t column) {
   return bytes;
 }
 
+// Hands the lines on to the parse and keeps their text, in the same order.
+class lineKeepingReader final : public procParser::procReader {
+ public:
+  lineKeepingReader(utils::Reader& stream, std::vector<std::string>& text)
+      : lines_(stream), text_(text) {}
+  Result<std::string> ReadLine() override {
+    auto line = ReadLineView();
+    if (!line) return Fail(line.error());
+    return std::string(*line);
+  }
+  Error Close() override { return lines_.Close(); }
+  Result<std::string_view> ReadLineView() override {
+    auto line = lines_.ReadLineView();
+    if (line) text_.emplace_back(*line);
+    return line;
+  }
+
+ private:
+  procParser::procReaderScanner lines_;
+  std::vector<std::string>& text_;
+};
+
 }  // namespace
 
 storageStats getStorageStats(const std::vector<std::string>& fields) {
@@ -32,11 +60,37 @@ storageStats getStorageStats(const std::vector<std::string>& fields) {
   return s;
 }
 
-storageStats getStorageStatsBasedOnMountpoint(const procParser::Data& output,
-                                              const std::string& mountpoint) {
-  for (const auto& line : output.Lines) {
-    if (line.Values.size() >= 6 && line.Values[5] == mountpoint)
-      return getStorageStats(line.Values);
+std::string toolListing::restOfLine(size_t i, size_t field) const {
+  std::string_view line = text.at(i);
+  size_t seen = 0;
+  std::string_view rest;
+  // The split the key-value parser makes, walked over the text itself to find where the field
+  // starts.
+  procParser::forEachPiece(line, ":", [&](std::string_view piece) {
+    procParser::forEachPiece(piece, " ", [&](std::string_view f) {
+      if (seen++ == field) rest = line.substr(static_cast<size_t>(f.data() - line.data()));
+    });
+  });
+  return std::string(procParser::TrimSpace(rest));
+}
+
+toolListing splitListing(std::string output) {
+  toolListing out;
+  utils::StringReader stream(std::move(output));
+  lineKeepingReader reader(stream, out.text);
+  // Keyed by field 0, which every line with fields has: the split cannot fail.
+  auto data = procParser::ParseLines(kCommandOutput, reader);
+  if (data) out.data = std::move(*data);
+  return out;
+}
+
+storageStats spaceOf(const toolListing& output, const std::string& key,
+                     const std::string& mountpoint) {
+  if (const auto* line = output.data.Find(key)) return getStorageStats(line->Values);
+  const auto& lines = output.data.Lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].Values.size() >= 6 && output.restOfLine(i, 5) == mountpoint)
+      return getStorageStats(lines[i].Values);
   }
   return {};
 }
@@ -55,53 +109,93 @@ Result<model::PerformanceStorages> storageCollector::Collect() {
                                                                              *diskInfo);
 }
 
-Result<procParser::Data> storageCollector::getDataForlsblkCommand() {
-  auto data =
-      util::RunParsedCommand(platform_, kCommandOutput, "lsblk",
-                             {"-nl", "-b", "-o", "KNAME,MAJ:MIN,RM,SIZE,RO,TYPE,MOUNTPOINT"});
-  if (data) return data;
+Result<toolListing> storageCollector::runListing(const std::string& name,
+                                                 const std::vector<std::string>& args) {
+  env::CommandOutput out = platform_.env->RunCommand(name, args);
+  if (Error err = env::captureError(out)) return Fail(err);
+  return splitListing(std::move(out.Stdout));
+}
+
+Result<toolListing> storageCollector::getDataForlsblkCommand() {
+  auto listed =
+      runListing("lsblk", {"-nl", "-b", "-o", "KNAME,MAJ:MIN,RM,SIZE,RO,TYPE,MOUNTPOINT"});
+  if (listed) return listed;
   // An lsblk too old to know the TYPE column still knows FSTYPE.
-  data = util::RunParsedCommand(platform_, kCommandOutput, "lsblk",
-                                {"-nl", "-b", "-o", kFallbackColumns});
-  if (!data) return data;
-  if (data->Keys() == 0) {
+  listed = runListing("lsblk", {"-nl", "-b", "-o", kFallbackColumns});
+  if (!listed) return listed;
+  if (listed->data.Keys() == 0) {
     return Fail(errors::New(std::string("Blank Data get from command lsblk -nl -b -o ") +
                             kFallbackColumns));
   }
-  return data;
+  return listed;
 }
 
-Result<storageStats> storageCollector::getPartData(const std::string& name,
-                                                   const std::string& mountpoint) {
-  bool swap = mountpoint == "[SWAP]";
-  std::string key = swap ? "Swap" : "/dev/" + name;
-  auto output = swap ? util::RunParsedCommand(platform_, kCommandOutput, "free", {"-k"})
-                     : util::RunParsedCommand(platform_, kCommandOutput, "df", {"-P", key});
-  if (!output) return Fail(output.error());
-  if (const auto* line = output->Find(key)) return getStorageStats(line->Values);
-  return getStorageStatsBasedOnMountpoint(*output, mountpoint);
+// Each df reads the whole mount table, so one run answers for every device: its heading and
+// then one line per device node named, in their order. What one device's own run would print is
+// that heading and its line. A run that is not clean (a device df cannot answer for, a
+// complaint, a line too many or too few) gives nothing: each device then has its own run, so
+// that failures come out exactly as they always did.
+std::vector<std::optional<toolListing>> storageCollector::dfForAll(
+    const std::vector<std::string>& names) {
+  std::vector<std::optional<toolListing>> each(names.size());
+  if (names.empty()) return each;
+  std::vector<std::string> args{"-P"};
+  for (const auto& name : names) args.push_back("/dev/" + name);
+  env::CommandOutput out = platform_.env->RunCommand("df", args);
+  if (out.Err || !out.Stderr.empty()) return each;
+  toolListing all = splitListing(std::move(out.Stdout));
+  if (all.text.size() != names.size() + 1) return each;
+  for (size_t i = 0; i < names.size(); ++i) {
+    each[i] = splitListing(all.text[0] + "\n" + all.text[i + 1] + "\n");
+  }
+  return each;
 }
 
 Result<diskInfoTable> storageCollector::getDiskInfo() {
   auto lsblk = getDataForlsblkCommand();
   if (!lsblk) return Fail(lsblk.error());
-  diskInfoTable diskInfo;
+  const auto& lines = lsblk->data.Lines;
   // Walked in lsblk's order, so that the df and free runs and a failure among them are
   // repeatable; a name listed twice counts once, with its last line.
-  for (const auto& listed : lsblk->Lines) {
-    if (listed.Values.empty() || diskInfo.contains(listed.Values.front())) continue;
+  struct device {
+    std::string name;
+    int64_t size;
+    std::string mountpoint;
+  };
+  std::vector<device> devices;
+  std::vector<std::string> dfNames;
+  std::unordered_set<std::string_view> seen;
+  for (const auto& listed : lines) {
+    if (listed.Values.empty() || !seen.insert(listed.Values.front()).second) continue;
     const std::string& name = listed.Values.front();
-    const auto& fields = lsblk->Find(name)->Values;  // keyed by the name: never null
+    const procParser::Line* last = lsblk->data.Find(name);  // keyed by the name: never null
+    const auto& fields = last->Values;
     int64_t size = fields.size() > 4 ? util::ParseInt64(fields[4]).value_or(0) : 0;
-    std::string mountpoint = fields.size() >= 8 ? fields[7] : std::string();
-    bool mounted = !mountpoint.empty();
-    setDeviceMounted(name, mounted);
-    auto space = getPartData(name, mountpoint);
-    if (!space) return Fail(space.error());
+    // The mount point is the rest of the line: it may hold blanks.
+    std::string mountpoint = fields.size() >= 8
+                                 ? lsblk->restOfLine(static_cast<size_t>(last - lines.data()), 7)
+                                 : std::string();
+    if (mountpoint != "[SWAP]") dfNames.push_back(name);
+    devices.push_back({name, size, std::move(mountpoint)});
+  }
+  auto dfAnswers = dfForAll(dfNames);
+  size_t nextDf = 0;
+  diskInfoTable diskInfo;
+  for (const auto& d : devices) {
+    bool mounted = !d.mountpoint.empty();
+    setDeviceMounted(d.name, mounted);
+    bool swap = d.mountpoint == "[SWAP]";
+    std::string key = swap ? "Swap" : "/dev/" + d.name;
+    Result<toolListing> output = swap                ? runListing("free", {"-k"})
+                                 : dfAnswers[nextDf] ? std::move(*dfAnswers[nextDf])
+                                                     : runListing("df", {"-P", key});
+    if (!swap) ++nextDf;
+    if (!output) return Fail(output.error());
+    storageStats space = spaceOf(*output, key, d.mountpoint);
     // For a device that is not mounted df answers about the file system holding its device
     // node, which matches neither key nor mount point: the device's own size stands in.
-    if (space->total <= 0) space->total = size;
-    diskInfo[name] = diskStatus{space->total, space->used, space->free, mounted, mountpoint};
+    if (space.total <= 0) space.total = d.size;
+    diskInfo[d.name] = diskStatus{space.total, space.used, space.free, mounted, d.mountpoint};
   }
   return diskInfo;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,25 @@ struct storageStats {
 // shorter than four fields gives nothing.
 storageStats getStorageStats(const std::vector<std::string>& fields);
 
-// For a device df knows under another name (/dev/mapper/... for dm-0): the first line whose
-// mount-point column is the device's mount point.
-storageStats getStorageStatsBasedOnMountpoint(const procParser::Data& output,
-                                              const std::string& mountpoint);
+// A tool's output split as the key-value parser splits it, with each line's text kept beside
+// its fields: a mount point may hold blanks and colons, which the split takes apart.
+struct toolListing {
+  procParser::Data data;          // every line, keyed by field 0
+  std::vector<std::string> text;  // the text of data.Lines[i], as read
+
+  // Line i's text from the start of its field `field` on, without white space at its ends;
+  // empty when the line has no such field.
+  std::string restOfLine(size_t i, size_t field) const;
+};
+
+// Splits the output into a listing.
+toolListing splitListing(std::string output);
+
+// The space figures of the device under key in its df or free listing; for a device df knows
+// under another name (/dev/mapper/... for dm-0), those of the first line whose mount-point
+// column is the device's mount point.
+storageStats spaceOf(const toolListing& output, const std::string& key,
+                     const std::string& mountpoint);
 
 // The steps of CollectStorage.
 class storageCollector {
@@ -46,8 +62,9 @@ class storageCollector {
   Result<diskInfoTable> getDiskInfo();
 
  private:
-  Result<procParser::Data> getDataForlsblkCommand();
-  Result<storageStats> getPartData(const std::string& name, const std::string& mountpoint);
+  Result<toolListing> getDataForlsblkCommand();
+  Result<toolListing> runListing(const std::string& name, const std::vector<std::string>& args);
+  std::vector<std::optional<toolListing>> dfForAll(const std::vector<std::string>& names);
 
   const Platform& platform_;
   logger::Log& log_;

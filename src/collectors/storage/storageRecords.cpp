@@ -1,5 +1,7 @@
 #include "collectors/storage/storageRecords.h"
 
+#include <algorithm>
+
 #include "collectors/recordDefaults.h"
 #include "collectors/util/parseInt.h"
 #include "runtime/util/format.h"
@@ -74,6 +76,23 @@ std::string fileSystemTableLiteral(const fileSystemTable& table) {
   return out;
 }
 
+size_t diskNameLength(std::string_view name) {
+  std::string_view decided;
+  for (std::string_view prefix : diskNamePrefixes) {
+    if (name.starts_with(prefix)) decided = prefix;
+  }
+  if (decided.empty()) return 0;
+  bool (*follows)(char) = nullptr;
+  if (decided == "nvme") {
+    follows = [](char c) { return c >= '0' && c <= '9'; };
+  } else if (decided != "dm" && decided != "m") {
+    follows = [](char c) { return c >= 'a' && c <= 'z'; };
+  }
+  size_t length = decided.size();
+  while (follows && length < name.size() && follows(name[length])) ++length;
+  return std::max(length, decided.size() + 1);
+}
+
 model::PerformanceStorageMetric dalStorageUtility::getMetric(
     const std::vector<std::string>& fields) {
   model::PerformanceStorageMetric m;
@@ -117,10 +136,7 @@ json::List<model::PerformanceStorage> dalStorageUtility::getStorages(
   for (const auto& line : diskstats.Lines) {
     if (line.Values.size() <= 2) continue;
     const std::string& name = line.Values[2];
-    size_t diskLength = 0;
-    for (std::string_view prefix : diskNamePrefixes) {
-      if (name.starts_with(prefix)) diskLength = prefix.size() + 1;
-    }
+    size_t diskLength = diskNameLength(name);
     // loop, sr, zram and the like are no disks of ours; a bare prefix names nothing.
     if (diskLength == 0 || diskLength > name.size()) continue;
     if (diskLength == name.size()) {

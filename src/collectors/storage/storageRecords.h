@@ -32,10 +32,16 @@ using diskInfoTable = std::unordered_map<std::string, diskStatus>;
 // Partition name -> file-system type.
 using fileSystemTable = std::map<std::string, std::string>;
 
-// A device name is a disk when one of these plus one character spells it, a partition of that
+// A device name is a disk when one of these and what follows it spells it, a partition of that
 // disk when it is longer. The last matching prefix decides.
 inline constexpr std::array<std::string_view, 7> diskNamePrefixes{"hd", "sd", "xvd", "vd",
                                                                   "dm", "m",  "nvme"};
+
+// How long the disk part of a device name is, or 0 when no prefix begins it. After "hd", "sd",
+// "xvd" and "vd" it runs over all the letters (sdz, then sdaa: a machine may have hundreds of
+// disks), after "nvme" over all the digits (nvme10n1 is on nvme10); after the other prefixes,
+// and where no such character follows, it takes one character.
+size_t diskNameLength(std::string_view name);
 
 // Runs `lsblk -nl -o KNAME,FSTYPE` and reads its output whatever its standard error says, unlike
 // the capture rule of the other tools. A failed run only costs the file-system names: it is

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "procParser/procReader.h"
 #include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
 #include "support/sameRecord.h"
@@ -18,6 +19,15 @@ procParser::Data parse(const std::string& text, int keyField = 0) {
   auto data = procParser::NewParser()->Parse({procParser::ModeTabular, false, keyField, ""}, in);
   EXPECT_TRUE(data) << data.error()->Error();
   return data.value_or(procParser::Data{});
+}
+
+// ps's output as the collector gathers it.
+std::vector<procParser::Line> psLines(const std::string& text, logger::Log& log) {
+  psProcessLines ps(log);
+  procParser::lineAssembler lines([&](std::string_view line) { ps.Add(line); });
+  lines.Feed(text);
+  lines.Finish();
+  return ps.lines;
 }
 
 logger::testing::captured debugLog() {
@@ -53,12 +63,12 @@ TEST(ProcessName, FromTheCommandColumn) {
 
 TEST(ProcessRecord, OneEntryPerPsLineInPsOrder) {
   auto cap = debugLog();
-  auto ps = parse(Fixture("ps-eo-pcpu-sorted.txt"));
+  auto ps = psLines(Fixture("ps-eo-pcpu-sorted.txt"), *cap.log);
   auto handles = parse("/proc/8464/fd 8464 12\n/proc/1207/fd 1207 7\n/proc/2/fd 2 0\n", 1);
   privateBytesTable bytes{{"8464", 16384}, {"912", 4096}};
   json::Time t{1772600767, 5, 0};
 
-  auto r = translateProcessCommandToModel(t, processLines(ps, *cap.log), handles, bytes);
+  auto r = translateProcessCommandToModel(t, ps, handles, bytes);
 
   model::PerformanceProcesses want;
   want.CreateTimeUTC = t;
@@ -95,7 +105,7 @@ TEST(ProcessRecord, OneEntryPerPsLineInPsOrder) {
 TEST(ProcessRecord, HeadingOnlyGivesAnEmptyList) {
   auto cap = debugLog();
   for (const char* text : {"  PID %CPU NLWP   RSS    VSZ COMMAND\n", ""}) {
-    auto r = translateProcessCommandToModel(json::Time{}, processLines(parse(text), *cap.log),
+    auto r = translateProcessCommandToModel(json::Time{}, psLines(text, *cap.log),
                                             procParser::Data{}, {});
     ASSERT_TRUE(r.Processes) << "written [] rather than null";
     EXPECT_TRUE(r.Processes->empty());
@@ -106,14 +116,14 @@ TEST(ProcessRecord, HeadingOnlyGivesAnEmptyList) {
 // remaining processes are numbered without gaps.
 TEST(ProcessRecord, ShortLinesAreSkipped) {
   auto cap = debugLog();
-  auto ps = parse(
+  const std::string text =
       "PID %CPU NLWP RSS VSZ COMMAND\n"
       "  7 1.5 2 100 200\n"
       "\n"
       "  8 x y 1 2 /bin/cat file\n"
       "  9\n"
-      " 10 0.5 3 1 2 [idle]\n");
-  auto r = translateProcessCommandToModel(json::Time{}, processLines(ps, *cap.log), ps,
+      " 10 0.5 3 1 2 [idle]\n";
+  auto r = translateProcessCommandToModel(json::Time{}, psLines(text, *cap.log), parse(text),
                                           privateBytesTable{});
   ASSERT_TRUE(r.Processes);
   ASSERT_EQ(r.Processes->size(), 2u);
@@ -132,9 +142,9 @@ TEST(ProcessRecord, ShortLinesAreSkipped) {
 
 TEST(ProcessRecord, UnreadableProcessIdsAndCountsGiveZero) {
   auto cap = debugLog();
-  auto ps = parse("H\nabc 1 1 0 0 a\n99999999999 1 1 0 0 b\n-4 1 1 0 0 c\n");
+  auto ps = psLines("H\nabc 1 1 0 0 a\n99999999999 1 1 0 0 b\n-4 1 1 0 0 c\n", *cap.log);
   auto handles = parse("/proc/abc/fd abc many\n/proc/-4/fd -4\n", 1);
-  auto r = translateProcessCommandToModel(json::Time{}, processLines(ps, *cap.log), handles, {});
+  auto r = translateProcessCommandToModel(json::Time{}, ps, handles, {});
   ASSERT_EQ(r.Processes->size(), 3u);
   EXPECT_EQ((*r.Processes)[0].ProcessID, 0);
   EXPECT_EQ((*r.Processes)[0].HandleCount, 0);

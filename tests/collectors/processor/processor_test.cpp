@@ -178,6 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"cpu", {2.01, 1.25, 0.75, 97.98, 0, 0}},
                   {"cpu0", {2.5, 1.5, 1, 97.5, 0, 0}},
                   {"cpu1", kNone}}},
+        // cpu3 went offline: the machine line now counts its idle time by the tick, far less
+        // than before, while the busy time of every core still adds up.
+        pairCase{"IdleGoneBackwardsReportsNoTime",
+                 "idle-backwards",
+                 3,
+                 {{"cpu", kNone},
+                  {"cpu0", {15, 10, 5, 85, 0, 0}},
+                  {"cpu1", {56, 56, 0, 44, 0, 0}},
+                  {"cpu2", {5, 2.5, 2.5, 95, 0, 0}}}},
+        // cpu1's busy counters started again from 0 while its idle time went on; the machine
+        // total went back with them.
+        pairCase{"TotalGoneBackwardsReportsNoTime",
+                 "total-backwards",
+                 2,
+                 {{"cpu", kNone}, {"cpu0", {50, 50, 0, 50, 0, 0}}, {"cpu1", kNone}}},
         // cpu2 went offline, cpu4 came online: matched by name, cpu3 keeps its own figures.
         pairCase{"CoreOfflineIsLeftOutAndNewCoreIgnored",
                  "core-offline",

@@ -47,6 +47,23 @@ struct fakeTools {
   }
 };
 
+// The one df run for these devices, in their order, as the real df answers it: one heading,
+// then the line each device's own run prints (its output's second line).
+struct dfRun {
+  std::string commandLine;
+  std::string output;
+};
+inline dfRun dfForAll(const std::vector<std::pair<std::string, std::string>>& outputs) {
+  dfRun run{"df -P", ""};
+  for (const auto& [device, output] : outputs) {
+    run.commandLine += " /dev/" + device;
+    size_t heading = output.find('\n') + 1;
+    if (run.output.empty()) run.output = output.substr(0, heading);
+    run.output += output.substr(heading);
+  }
+  return run;
+}
+
 // How many command lines start with prefix.
 inline long countStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   return std::count_if(lines.begin(), lines.end(),

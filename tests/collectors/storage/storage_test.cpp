@@ -27,16 +27,37 @@ const model::PerformanceStorage& storageNamed(const model::PerformanceStorages& 
   throw std::out_of_range("no storage " + name);
 }
 
+// Every device of lsblk-type-columns.txt but the swap partition, in its order, with what its own
+// df prints.
+std::vector<std::pair<std::string, std::string>> mixedMachineDf() {
+  const std::string node = fixture("df-device-node-devtmpfs.txt");
+  return {{"loop0", node},
+          {"sda", node},
+          {"sda1", fixture("df-boot-1000-used-3000-available.txt")},
+          {"sda2", node},
+          {"nvme0n1", node},
+          {"nvme0n1p1", fixture("df-nvme-data.txt")},
+          {"mmcblk0", node},
+          {"mmcblk0p1", node},
+          {"md0", fixture("df-md-srv.txt")},
+          {"dm-0", fixture("df-mapper-root.txt")},
+          {"sr0", node},
+          {"zram0", node}};
+}
+
 std::map<std::string, env::CommandOutput> mixedMachine() {
-  return {
+  std::map<std::string, env::CommandOutput> tools{
       {kTypeColumns, printed(fixture("lsblk-type-columns.txt"))},
-      {"df -P /dev/sda1", printed(fixture("df-boot-1000-used-3000-available.txt"))},
-      {"df -P /dev/dm-0", printed(fixture("df-mapper-root.txt"))},
-      {"df -P /dev/nvme0n1p1", printed(fixture("df-nvme-data.txt"))},
-      {"df -P /dev/md0", printed(fixture("df-md-srv.txt"))},
       {"free -k", printed(fixture("free-k.txt"))},
       {kFileSystems, printed(fixture("lsblk-kname-fstype.txt"))},
   };
+  for (const auto& [device, output] : mixedMachineDf()) {
+    if (output != fixture("df-device-node-devtmpfs.txt"))
+      tools["df -P /dev/" + device] = printed(output);
+  }
+  dfRun all = dfForAll(mixedMachineDf());
+  tools[all.commandLine] = printed(all.output);
+  return tools;
 }
 
 class StorageCollector : public ::testing::Test {
@@ -163,13 +184,66 @@ TEST_F(StorageCollector, UnmountedPartitionsAreLoggedEachWithAFreshTransaction) 
   EXPECT_NE(transactionOf(lines[0]), transactionOf(lines[1]));
 }
 
-TEST_F(StorageCollector, ToolsRunOncePerDeviceAndTheMountedTableFollowsLsblk) {
+// What the real df does when one of the devices named fails: the lines of the others, the
+// complaint, exit status 1.
+env::CommandOutput dfWithout(const std::string& failing, const std::string& complaint) {
+  auto outputs = mixedMachineDf();
+  std::erase_if(outputs, [&](const auto& o) { return o.first == failing; });
+  return {dfForAll(outputs).output, complaint, 1, errors::New("exit status 1")};
+}
+
+// Each device then has its own run, as it always had, and the answer is what those runs give.
+TEST_F(StorageCollector, DfForAllDevicesThatIsNotCleanFallsBackToOneRunPerDevice) {
+  auto clean = collect();
+  ASSERT_TRUE(clean) << clean.error()->Error();
+  const std::string all = dfForAll(mixedMachineDf()).commandLine;
+  std::string heading = fixture("df-device-node-devtmpfs.txt");
+  heading = heading.substr(0, heading.find('\n') + 1);
+  struct notClean {
+    const char* name;
+    env::CommandOutput out;
+  };
+  const notClean cases[] = {
+      {"a complaint with exit status 0",
+       {dfForAll(mixedMachineDf()).output, "df: warning: /proc/self/mountinfo is odd\n", 0,
+        nullptr}},
+      {"a line too few", printed(heading)},
+      {"a line too many", printed(dfForAll(mixedMachineDf()).output + "tmpfs 1 1 1 1% /x\n")},
+      {"nothing at all", failed("df: cannot read table of mounted file systems\n")},
+  };
+  for (const auto& c : cases) {
+    tools.canned = mixedMachine();
+    tools.canned[all] = c.out;
+    deps.env->ran.clear();
+    auto a = collect();
+    ASSERT_TRUE(a) << c.name << ": " << a.error()->Error();
+    // The same answer but for the time it was made at.
+    a->CreateTimeUTC = clean->CreateTimeUTC;
+    for (auto& s : *a->Storages) {
+      s.CreateTimeUTC = clean->CreateTimeUTC;
+      if (!s.Partitions) continue;
+      for (auto& p : *s.Partitions) p.CreateTimeUTC = clean->CreateTimeUTC;
+    }
+    EXPECT_TRUE(SameRecord(*a, *clean)) << c.name;
+    std::vector<std::string> dfRuns;
+    for (const auto& line : deps.env->ran) {
+      if (line.starts_with("df ")) dfRuns.push_back(line);
+    }
+    std::vector<std::string> want{all};
+    for (const auto& [device, output] : mixedMachineDf()) want.push_back("df -P /dev/" + device);
+    EXPECT_EQ(dfRuns, want) << c.name;
+  }
+}
+
+TEST_F(StorageCollector, OneDfForAllDevicesAndTheMountedTableFollowsLsblk) {
   ASSERT_TRUE(collect());
   const auto& ran = deps.env->ran;
   EXPECT_EQ(ran.front(), kTypeColumns);
   EXPECT_EQ(countStarting(ran, kFstypeColumns), 0);
   EXPECT_EQ(countStarting(ran, "free -k"), 1);
-  EXPECT_EQ(countStarting(ran, "df -P /dev/"), 12);  // every device but the swap partition
+  // Every device but the swap partition, in one run.
+  EXPECT_THAT(ran, ::testing::Contains(dfForAll(mixedMachineDf()).commandLine));
+  EXPECT_EQ(countStarting(ran, "df "), 1);
   EXPECT_EQ(ran.back(), kFileSystems);
   EXPECT_TRUE(isDeviceMounted("sda1"));
   EXPECT_TRUE(isDeviceMounted("sda3"));
@@ -239,7 +313,9 @@ TEST_F(StorageCollector, FailuresThatFailTheAnswer) {
        {{kTypeColumns, failed("x\n")}, {kFstypeColumns, printed("\n\n")}},
        blank},
       {"df of a mounted partition fails",
-       {{"df -P /dev/sda1", failed("df: /dev/sda1: Permission denied\n")}},
+       {{"df -P /dev/sda1", failed("df: /dev/sda1: Permission denied\n")},
+        {dfForAll(mixedMachineDf()).commandLine,
+         dfWithout("sda1", "df: /dev/sda1: Permission denied\n")}},
        "df: /dev/sda1: Permission denied\n"},
       {"free fails",
        {{"free -k", failed("free: cannot read /proc/meminfo\n")}},
@@ -318,6 +394,16 @@ TEST_F(StorageCollector, OddToolOutputGivesZeroFiguresNotAFault) {
        "/dev/mapper/other 10 5 5 1% /srv\n",
        "dm-1",
        {4096000, 1024000, 3072000, true, "/srv"}},
+      {"mount point with blanks and a colon",
+       "sdb1 8:17 0 1000 0 part /media/V M T o o l s:2  \n",
+       "",
+       "sdb1",
+       {1000, 0, 0, true, "/media/V M T o o l s:2"}},
+      {"logical volume mounted where the path has blanks",
+       "dm-1 253:1 0 1000000 0 lvm /srv/a b\n",
+       "/dev/mapper/vg0-a 10 1 1 1% /srv/a\n/dev/mapper/vg0-ab 10 1000 3000 1% /srv/a b\n",
+       "dm-1",
+       {4096000, 1024000, 3072000, true, "/srv/a b"}},
   };
   for (const auto& c : cases) {
     tools.canned = {{kTypeColumns, printed(c.lsblk)}};

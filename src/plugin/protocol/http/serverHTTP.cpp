@@ -141,12 +141,6 @@ void serverHTTP::RegisterRoutes(std::vector<std::shared_ptr<Route>> routes) {
 Error serverHTTP::SendResponse(Response& r) {
   Headers headers = r.Headers;
   headers.SetKeyValue("X-Request-Id", r.TransactionID);
-  std::string body;
-  if (r.Body) {
-    auto all = utils::ReadAll(*r.Body);
-    if (!all) return all.error();
-    body = std::move(*all);
-  }
 
   char status[16];
   std::snprintf(status, sizeof status, "%03d", r.Status);
@@ -164,8 +158,25 @@ Error serverHTTP::SendResponse(Response& r) {
     }
   }
   msg += "\r\n";
-  msg += body;
-  return resStream->Write(msg);
+  if (!r.Body) return resStream->Write(msg);
+  // The body goes out as it is read, behind the head, in writes of at most kPiece bytes: an
+  // answer is never held a second time, and one that fits goes out in one write with its head.
+  constexpr size_t kPiece = 64 * 1024;
+  for (;;) {
+    if (msg.size() >= kPiece) {
+      if (Error err = resStream->Write(msg)) return err;
+      msg.clear();
+    }
+    size_t had = msg.size();
+    Result<size_t> n = 0;
+    // Read straight into the room behind what is there, which is never filled first.
+    msg.resize_and_overwrite(kPiece, [&](char* p, size_t) {
+      n = r.Body->Read(p + had, kPiece - had);
+      return had + (n ? *n : 0);
+    });
+    if (!n) return n.error();
+    if (*n == 0) return msg.empty() ? nullptr : resStream->Write(msg);
+  }
 }
 
 void serverHTTP::SetReqRespStream(utils::Reader& in, utils::Writer& out) {

@@ -451,6 +451,37 @@ std::string send(Response& r) {
   return out.writes.empty() ? std::string() : out.writes.front();
 }
 
+// A large body goes out behind its head in writes of 64 KiB, read from its blocks as it goes:
+// the same bytes as one write would carry, never held a second time.
+TEST(SendResponse, LargeBodyGoesOutInPiecesOfTheSameBytes) {
+  std::vector<std::string> blocks;
+  std::string whole;
+  for (int i = 0; i < 40; ++i) {
+    blocks.push_back(std::string(100000 + i, static_cast<char>('a' + i % 26)));
+    whole += blocks.back();
+  }
+  for (size_t headerSize : {size_t{10}, size_t{70000}}) {
+    Response r;
+    r.Status = 200;
+    r.Headers.SetKeyValue("X-Big", std::string(headerSize, 'h'));
+    r.Body = std::make_shared<utils::BlocksReader>(blocks);
+    utils::StringReader in("");
+    recordingWriter out;
+    ASSERT_EQ(NewServer(in, out)->SendResponse(r), nullptr);
+    std::string sent;
+    for (const auto& w : out.writes) {
+      EXPECT_LE(w.size(), std::max<size_t>(64 * 1024, headerSize + 100)) << headerSize;
+      sent += w;
+    }
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nX-Big: " + std::string(headerSize, 'h') +
+        "\r\nX-Request-Id: \r\n\r\n";
+    EXPECT_EQ(sent.size(), head.size() + whole.size());
+    EXPECT_TRUE(sent == head + whole) << headerSize;
+    EXPECT_EQ(out.writes.size(), (sent.size() + 65535) / 65536) << headerSize;
+  }
+}
+
 TEST(SendResponse, TwoByteBodyAnswer) {
   Response r;
   r.Status = 200;
