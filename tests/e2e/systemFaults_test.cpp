@@ -120,7 +120,12 @@ std::map<std::string, FakeTool> workingTools() {
        {.byArgs = {{"-nl -b -o KNAME,MAJ:MIN,RM,SIZE,RO,TYPE,MOUNTPOINT",
                     {readFixture("lsblk-type-columns.txt")}},
                    {"-nl -o KNAME,FSTYPE", {readFixture("lsblk-kname-fstype.txt")}}}}},
-      {"df", printed("df-vda1-root.txt")},
+      // One run for every device lsblk lists, as the storage route asks; any other, one device.
+      {"df",
+       {.byArgs = {{"-P /dev/loop0 /dev/sda /dev/sda1 /dev/sda2 /dev/nvme0n1 /dev/nvme0n1p1 "
+                    "/dev/mmcblk0 /dev/mmcblk0p1 /dev/md0 /dev/dm-0 /dev/sr0 /dev/zram0",
+                    {readFixture("df-P-lsblk-type-columns-devices.txt")}}},
+        .otherwise = ToolAnswer{readFixture("df-vda1-root.txt")}}},
       {"free", printed("free-k.txt")},
       {"ifconfig", printed("ifconfig-a-new-style.txt")},
       {"ss", printed("ss-autn-two-sockets-one-address.txt")},

@@ -134,14 +134,19 @@ Result<toolListing> storageCollector::getDataForlsblkCommand() {
 // then one line per device node named, in their order. What one device's own run would print is
 // that heading and its line. A run that is not clean (a device df cannot answer for, a
 // complaint, a line too many or too few) gives nothing: each device then has its own run, so
-// that failures come out exactly as they always did.
-std::vector<std::optional<toolListing>> storageCollector::dfForAll(
+// that failures come out exactly as they always did. A df that hung is not asked again: the
+// first device's own run would hang the same way and end the answer with the same error.
+std::vector<std::optional<Result<toolListing>>> storageCollector::dfForAll(
     const std::vector<std::string>& names) {
-  std::vector<std::optional<toolListing>> each(names.size());
+  std::vector<std::optional<Result<toolListing>>> each(names.size());
   if (names.empty()) return each;
   std::vector<std::string> args{"-P"};
   for (const auto& name : names) args.push_back("/dev/" + name);
   env::CommandOutput out = platform_.env->RunCommand("df", args);
+  if (out.TimedOut) {
+    each[0] = Fail(out.Err);
+    return each;
+  }
   if (out.Err || !out.Stderr.empty()) return each;
   toolListing all = splitListing(std::move(out.Stdout));
   if (all.text.size() != names.size() + 1) return each;

@@ -64,7 +64,7 @@ class storageCollector {
  private:
   Result<toolListing> getDataForlsblkCommand();
   Result<toolListing> runListing(const std::string& name, const std::vector<std::string>& args);
-  std::vector<std::optional<toolListing>> dfForAll(const std::vector<std::string>& names);
+  std::vector<std::optional<Result<toolListing>>> dfForAll(const std::vector<std::string>& names);
 
   const Platform& platform_;
   logger::Log& log_;
