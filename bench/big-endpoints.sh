@@ -146,14 +146,14 @@ if wants smart; then
     : >"$work/smart/list/smartctl_drives"
     for ((i = 0; i < d; i++)); do echo "smartctl -a /dev/$(disk_name "$i")" >>"$work/smart/list/smartctl_drives"; done
     echo "big-endpoints: smart, $d drives" >&2
-    export PATH="$work/smart/bin:$PATH" SMARTCTL_FIXTURES="$root/tests/fixtures" SMARTCTL_DELAY_MS=0
+    export PATH="$work/smart/bin:$PATH"
+    printf '%s\n' "$root/tests/fixtures" >"$work/smart/bin/smartctl.settings"
     [ "$(status_of)" = 200 ] || echo "big-endpoints: the smart route does not answer 200" >&2
-    export SMARTCTL_DELAY_MS="$smart_delay"
+    printf '%s\n%s\n' "$root/tests/fixtures" "$smart_delay" >"$work/smart/bin/smartctl.settings"
     ms="$(median_ms "$smart_runs" "$(printf '%q %q < %q > /dev/null 2>&1' "$bin" "$config" "$work/req")")"
     serial=$((d * 3 * smart_delay))
     overlap=$((3 * smart_delay))
     rows+=("$(row "smart/$d" "$(fmt "$ms")" "$serial" "$overlap" "$(ratio "$ms" "$serial"), $(ratio "$ms" "$overlap")")")
-    unset SMARTCTL_DELAY_MS
   done
   umount "$list"
 fi

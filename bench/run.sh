@@ -176,7 +176,8 @@ if wants smart; then
   mkdir -p "$work/smart/bin" "$work/smart/list"
   cp "$tools/fake_smartctl" "$work/smart/bin/smartctl"
   cp "$tools/spawn_floor" "$work/smart/spawn_floor"
-  export PATH="$work/smart/bin:$PATH" SMARTCTL_FIXTURES="$fixtures"
+  printf '%s\n' "$fixtures" >"$work/smart/bin/smartctl.settings"
+  export PATH="$work/smart/bin:$PATH"
   drives=() identify=() status=() attributes=()
   for letter in a b c d e f g h; do
     address="/dev/sd$letter"
