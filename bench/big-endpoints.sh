@@ -193,7 +193,8 @@ if wants storage; then
       mount --bind "$work/storage/diskstats" /proc/diskstats || die "cannot lay diskstats"
       mkdir -p "$work/storage/bin"
       cp "$tools/fake_lsblk" "$work/storage/bin/lsblk"
-      export BENCH_LSBLK_DEVICES="$work/storage/lsblk" BENCH_LSBLK_FSTYPES="$work/storage/fstypes"
+      cp "$work/storage/lsblk" "$work/storage/bin/lsblk.devices"
+      cp "$work/storage/fstypes" "$work/storage/bin/lsblk.fstypes"
       [ "$(PATH="$work/storage/bin:$PATH" status_of)" = 200 ] ||
         echo "big-endpoints: the storage route does not answer 200" >&2
       plugin="$(printf 'PATH=%q %q %q < %q > /dev/null 2>&1' "$work/storage/bin:$PATH" "$bin" "$config" "$work/req")"
