@@ -11,6 +11,9 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 find_program(KELVANE_QEMU_AARCH64 qemu-aarch64-static)
 if(KELVANE_QEMU_AARCH64)
-  # -L: the target's dynamic loader and libraries, for the dynamic (sanitizer-free) builds.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KELVANE_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
+  # Dynamic test programs load the :arm64 packages' libraries from /lib/aarch64-linux-gnu, where
+  # the -dev packages' dependencies put them. Not the cross toolchain's copies (qemu's -L
+  # /usr/aarch64-linux-gnu): its loader with another build of the C library hangs at the first
+  # thread.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KELVANE_QEMU_AARCH64})
 endif()
