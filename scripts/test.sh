@@ -42,6 +42,9 @@ if [ "${KELVANE_ARM64:-}" = 1 ] || [ "${CI:-}" = true ]; then
     -DKELVANE_WERROR=ON --toolchain cmake/toolchains/aarch64-linux-gnu.cmake 1>&2 &&
     cmake --build build-arm64 1>&2; then
     ctest --test-dir build-arm64 --output-on-failure -j2 </dev/null || failed+=("ctest (build-arm64)")
+    # ctest lists the skipped tests by name; their reasons, counted, are in its log.
+    echo "arm64: reasons of the tests skipped under the emulator:"
+    grep -h "^under the emulator" build-arm64/Testing/Temporary/LastTest.log | sort | uniq -c || true
   else
     failed+=("arm64 build")
   fi
