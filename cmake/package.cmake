@@ -77,8 +77,8 @@ lm-sensors, bash (>= 5.2), grep (>= 3.8), mawk | gawk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The RPM package, for the RHEL family: the same files; the same programs, by that family's
-# package names, as weak dependencies (the spec's preamble is the only place CPack lets a
-# Recommends tag in).
+# package names, as weak dependencies (CPack has no variable for a Recommends tag: it goes in
+# with the extra lines of the package header).
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_SUMMARY "Performance-data plug-in of an endpoint-management agent")
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
