@@ -199,6 +199,12 @@ const std::vector<std::string>& emulator() {
 
 std::vector<std::string> pluginCommand() { return emulated({KELVANE_BINARY}); }
 
+std::string pluginShellCommand() {
+  std::string line;
+  for (const auto& word : pluginCommand()) line += (line.empty() ? "" : " ") + shellQuoted(word);
+  return line;
+}
+
 std::optional<std::string> readingsUnavailable() {
   static const std::optional<std::string> why = []() -> std::optional<std::string> {
     if (emulator().empty()) return std::nullopt;
@@ -212,12 +218,6 @@ std::optional<std::string> readingsUnavailable() {
            "): no fanotify_init, which serves a file's successive readings";
   }();
   return why;
-}
-
-std::string pluginShellCommand() {
-  std::string line;
-  for (const auto& word : pluginCommand()) line += (line.empty() ? "" : " ") + shellQuoted(word);
-  return line;
 }
 
 RunResult runPlugin(const std::string& input, const RunOptions& options) {
