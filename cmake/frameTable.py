@@ -4,7 +4,10 @@
 The table maps the addresses of the project's own functions (code from files under the source
 root, which the build's -ffile-prefix-map spells as relative paths) to a short function name and to
 their source lines, so that a running process resolves a stack frame with a binary search instead
-of reading its debug information. Frames of any other code are left out on purpose: they are
+of reading its debug information. Library code inlined into such a function (std::function's call
+operator, say) is given the line of the project's call that inlined it, read from the inlined
+calls of .debug_info: a return address inside it then names the call, wherever the compiler laid
+the library's instructions out. Frames of any other code are left out on purpose: they are
 standard-library plumbing and C start-up, of no use to a reader of an error answer.
 
 Layout (little-endian; addresses are offsets from __ehdr_start, the executable's first byte in
@@ -111,7 +114,8 @@ def read_form(r, form, offset_size, elf):
         r.pos += sizes[form]
         return value
     if form == DW_FORM_block:
-        r.pos += r.uleb()
+        length = r.uleb()
+        r.pos += length
         return None
     if form == DW_FORM_strx:
         r.uleb()
@@ -131,11 +135,14 @@ def entry_table(r, offset_size, elf):
 
 
 def line_rows(elf):
-    """Every row of every line program: (address, path, line, end_of_sequence)."""
+    """Every row of every line program: (address, path, line, end_of_sequence); and each program's
+    file paths by its offset in .debug_line, which the inlined calls' file numbers index."""
     data = elf.section(".debug_line")
     rows = []
+    files_at = {}
     pos = 0
     while pos < len(data):
+        start = pos
         r = Reader(data, pos)
         length = r.u("I")
         offset_size = 4
@@ -171,9 +178,10 @@ def line_rows(elf):
                 r.uleb()
                 r.uleb()
         paths = [file_path(name, dirs[d] if d < len(dirs) else "", d) for name, d in files]
+        files_at[start] = paths
         r.pos = program
         run_program(r, end, paths, min_inst, line_base, line_range, opcode_base, lengths, rows)
-    return rows
+    return rows, files_at
 
 
 def file_path(name, directory, index):
@@ -226,6 +234,195 @@ def run_program(r, end, paths, min_inst, line_base, line_range, opcode_base, len
         else:  # set_column, negate_stmt, set_basic_block, prologue/epilogue, isa and unknown
             for _ in range(lengths[op - 1]):
                 r.uleb()
+
+
+# ---- inlined calls ---------------------------------------------------------------------------
+
+DW_TAG_compile_unit, DW_TAG_partial_unit, DW_TAG_inlined_subroutine = 0x11, 0x3C, 0x1D
+DW_AT_stmt_list, DW_AT_low_pc, DW_AT_high_pc, DW_AT_ranges = 0x10, 0x11, 0x12, 0x55
+DW_AT_call_file, DW_AT_call_line, DW_AT_rnglists_base = 0x58, 0x59, 0x74
+DW_FORM_addr, DW_FORM_indirect, DW_FORM_implicit_const = 0x01, 0x16, 0x21
+DW_UT_compile, DW_UT_partial = 1, 3
+# Bytes of each fixed-size form: "o" is the unit's offset size, "a" its address size.
+FIXED_FORMS = {0x01: "a", 0x05: 2, 0x06: 4, 0x07: 8, 0x0B: 1, 0x0C: 1, 0x0E: "o", 0x10: "o",
+               0x11: 1, 0x12: 2, 0x13: 4, 0x14: 8, 0x17: "o", 0x19: 0, 0x1C: 4, 0x1D: "o",
+               0x1E: 16, 0x1F: "o", 0x20: 8, 0x24: 8, 0x25: 1, 0x26: 2, 0x27: 3,
+               0x28: 4, 0x29: 1, 0x2A: 2, 0x2B: 3, 0x2C: 4, 0x1F20: "o", 0x1F21: "o"}
+ULEB_FORMS = {0x0D, 0x0F, 0x15, 0x1A, 0x1B, 0x22, 0x23, 0x1F01, 0x1F02}  # 0x0D is signed
+BLOCK_FORMS = {0x03: 2, 0x04: 4, 0x09: None, 0x0A: 1, 0x18: None}  # length size; None: uleb
+WANTED = {DW_TAG_compile_unit: {DW_AT_stmt_list, DW_AT_low_pc, DW_AT_rnglists_base},
+          DW_TAG_partial_unit: {DW_AT_stmt_list, DW_AT_low_pc, DW_AT_rnglists_base},
+          DW_TAG_inlined_subroutine: {DW_AT_low_pc, DW_AT_high_pc, DW_AT_ranges,
+                                      DW_AT_call_file, DW_AT_call_line}}
+
+
+def abbreviations(data, pos):
+    """code -> (tag, has children, [(attribute, form, implicit value)])"""
+    r = Reader(data, pos)
+    table = {}
+    while code := r.uleb():
+        tag, children, attributes = r.uleb(), r.u("B"), []
+        while True:
+            attribute, form = r.uleb(), r.uleb()
+            if attribute == 0 and form == 0:
+                break
+            attributes.append((attribute, form, r.sleb() if form == DW_FORM_implicit_const else 0))
+        table[code] = (tag, children, attributes)
+    return table
+
+
+def attribute_value(r, form, implicit, offset_size, address_size):
+    """The value of a numeric attribute, or None after skipping any other kind."""
+    if form == DW_FORM_indirect:
+        return attribute_value(r, r.uleb(), implicit, offset_size, address_size)
+    if form == DW_FORM_implicit_const:
+        return implicit
+    if form in FIXED_FORMS:
+        size = FIXED_FORMS[form]
+        size = offset_size if size == "o" else address_size if size == "a" else size
+        value = int.from_bytes(r.data[r.pos:r.pos + size], "little")
+        r.pos += size
+        return value
+    if form in ULEB_FORMS:
+        return r.sleb() if form == 0x0D else r.uleb()
+    if form in BLOCK_FORMS:
+        size = BLOCK_FORMS[form]
+        length = r.uleb() if size is None else r.u({1: "B", 2: "H", 4: "I"}[size])
+        r.pos += length
+        return None
+    if form == DW_FORM_string:
+        r.string()
+        return None
+    raise SystemExit(f"frameTable: unsupported DWARF form {form:#x} in .debug_info")
+
+
+def address_ranges(elf, unit, value, form, version):
+    """[(start, end)] of a DW_AT_ranges value."""
+    if version < 5:  # .debug_ranges: address pairs, a base selection, a (0, 0) end
+        r, base, out = Reader(elf.section(".debug_ranges"), value), unit["base"], []
+        fmt, top = ("Q", 2**64 - 1) if unit["address_size"] == 8 else ("I", 2**32 - 1)
+        while True:
+            start, end = r.u(fmt), r.u(fmt)
+            if start == 0 and end == 0:
+                return out
+            if start == top:
+                base = end
+            else:
+                out.append((base + start, base + end))
+    data = elf.section(".debug_rnglists")
+    if form == 0x23:  # rnglistx: an index into the offsets after the unit's rnglists base
+        r = Reader(data, unit["rnglists_base"] + value * unit["offset_size"])
+        value = unit["rnglists_base"] + r.u("Q" if unit["offset_size"] == 8 else "I")
+    r, base, out = Reader(data, value), unit["base"], []
+    fmt = "Q" if unit["address_size"] == 8 else "I"
+    while (kind := r.u("B")) != 0:
+        if kind == 4:  # offset_pair
+            start, end = r.uleb(), r.uleb()
+            out.append((base + start, base + end))
+        elif kind == 5:  # base_address
+            base = r.u(fmt)
+        elif kind == 6:  # start_end
+            start, end = r.u(fmt), r.u(fmt)
+            out.append((start, end))
+        elif kind == 7:  # start_length
+            start = r.u(fmt)
+            out.append((start, start + r.uleb()))
+        else:  # the forms that index .debug_addr, which a split unit alone uses
+            raise SystemExit(f"frameTable: unsupported range list entry {kind} in .debug_rnglists")
+    return out
+
+
+def inlined_calls(elf, files_at):
+    """(start, end, depth, path, line) of every range of code inlined by a call in a project
+    file; depth is the call's nesting in its unit."""
+    data = elf.section(".debug_info")
+    abbrev_data = elf.section(".debug_abbrev")
+    tables = {}
+    calls = []
+    pos = 0
+    while pos < len(data):
+        r = Reader(data, pos)
+        length, offset_size = r.u("I"), 4
+        if length == 0xFFFFFFFF:
+            length, offset_size = r.u("Q"), 8
+        pos = r.pos + length
+        version = r.u("H")
+        if version >= 5:
+            unit_type, address_size = r.u("B"), r.u("B")
+            abbrev_at = r.u("Q" if offset_size == 8 else "I")
+            if unit_type not in (DW_UT_compile, DW_UT_partial):
+                continue
+        else:
+            abbrev_at = r.u("Q" if offset_size == 8 else "I")
+            address_size = r.u("B")
+        if abbrev_at not in tables:
+            tables[abbrev_at] = abbreviations(abbrev_data, abbrev_at)
+        table = tables[abbrev_at]
+        unit = {"offset_size": offset_size, "address_size": address_size, "base": 0,
+                "rnglists_base": 0, "paths": []}
+        depth = 0
+        while r.pos < pos:
+            code = r.uleb()
+            if code == 0:
+                depth -= 1
+                continue
+            tag, children, attributes = table[code]
+            wanted = WANTED.get(tag, ())
+            values = {}
+            for attribute, form, implicit in attributes:
+                value = attribute_value(r, form, implicit, offset_size, address_size)
+                if attribute in wanted:
+                    values[attribute] = (value, form)
+            if tag in (DW_TAG_compile_unit, DW_TAG_partial_unit):
+                unit["base"] = values.get(DW_AT_low_pc, (0, 0))[0]
+                unit["rnglists_base"] = values.get(DW_AT_rnglists_base, (0, 0))[0]
+                unit["paths"] = files_at.get(values.get(DW_AT_stmt_list, (None, 0))[0], [])
+            elif tag == DW_TAG_inlined_subroutine and DW_AT_call_file in values:
+                index = values[DW_AT_call_file][0]
+                path = unit["paths"][index] if index < len(unit["paths"]) else ""
+                line = values.get(DW_AT_call_line, (0, 0))[0]
+                if is_project(path) and line > 0:
+                    for start, end in inline_ranges(elf, unit, values, version):
+                        calls.append((start, end, depth, path, line))
+            if children:
+                depth += 1
+    return calls
+
+
+def inline_ranges(elf, unit, values, version):
+    if DW_AT_ranges in values:
+        value, form = values[DW_AT_ranges]
+        return address_ranges(elf, unit, value, form, version)
+    if DW_AT_low_pc in values and DW_AT_high_pc in values:
+        low = values[DW_AT_low_pc][0]
+        high, form = values[DW_AT_high_pc]
+        return [(low, high if form == DW_FORM_addr else low + high)]
+    return []
+
+
+def innermost_calls(calls):
+    """Non-overlapping (start, end, path, line), sorted, each from the innermost call whose
+    inlined code covers it. Inlined ranges nest: a call's range lies within its caller's."""
+    out = []
+    stack = []  # (end, path, line) of the calls covering the position, innermost last
+    at = 0
+
+    def emit(end):
+        nonlocal at
+        if stack and at < end:
+            out.append((at, end) + stack[-1][1:])
+        at = max(at, end)
+
+    for start, end, _, path, line in sorted(calls, key=lambda c: (c[0], -c[1], c[2])):
+        while stack and stack[-1][0] <= start:
+            emit(stack[-1][0])
+            stack.pop()
+        emit(start)
+        stack.append((min(end, stack[-1][0]) if stack else end, path, line))
+    while stack:
+        emit(stack[-1][0])
+        stack.pop()
+    return out
 
 
 # ---- function names --------------------------------------------------------------------------
@@ -321,9 +518,11 @@ def is_project(path):
     return bool(path) and not path.startswith("/") and not path.startswith("..")
 
 
-def build_table(funcs, rows):
+def build_table(funcs, rows, calls=()):
     rows = sorted(rows, key=lambda r: r[0])  # stable: views at one address keep their order
     addresses = [r[0] for r in rows]
+    calls = innermost_calls(calls)
+    call_starts = [c[0] for c in calls]
     chosen = []  # (start, size, name, [(address, path, line)])
     entry_of = {}
     for start, size, name in funcs:
@@ -333,7 +532,11 @@ def build_table(funcs, rows):
         if not own:
             continue
         short = short_name(name)
-        located = locate(own)
+        first = max(bisect.bisect_right(call_starts, start) - 1, 0)
+        last = bisect.bisect_left(call_starts, start + size)
+        inlined = [(max(s, start), min(e, start + size), path, line)
+                   for s, e, path, line in calls[first:last] if e > start and s < start + size]
+        located = [r for r in locate(own, inlined) if r[0] < start + size]
         if is_project(own[0][1]):
             entry_of.setdefault(short, located[0][1:] if located else None)
             chosen.append([start, size, short, located])
@@ -354,32 +557,44 @@ def build_table(funcs, rows):
     return table
 
 
-def locate(own):
+def locate(own, inlined=()):
     """Rows of one function, each with a project location. Where several rows share an address
     (an inlined call begins there) the first project one, the statement of the function itself,
-    holds; code inlined from outside the source root, or without a line, stays at the statement
-    before it (at the function's start: the first project line of the function)."""
+    holds. Code inlined from outside the source root takes the line of the innermost project call
+    that inlined it (inlined: sorted, non-overlapping (start, end, path, line) within the
+    function), wherever the compiler placed it; code without either, or without a line, stays at
+    the statement before it (at the function's start: the first project line of the function)."""
     first = next(((p, l) for _, p, l, _ in own if is_project(p) and l > 0), None)
     if first is None:
         return []
+    statements = []  # (address, project location or None), one per address
+    for address, path, line, _ in own:
+        location = (path, line) if is_project(path) and line > 0 else None
+        if statements and statements[-1][0] == address:
+            if statements[-1][1] is None:
+                statements[-1] = (address, location)
+            continue
+        statements.append((address, location))
+    starts = [a for a, _ in statements]
+    # A location changes where a row or an inlined call begins, and where a call ends.
+    edges = {a for s, e, *_ in inlined for a in (s, e) if a >= starts[0]}
+    points = sorted(set(starts) | edges)
+    inlined_starts = [c[0] for c in inlined]
     out = []
     last = first
-    for address, path, line, _ in own:
-        if out and out[-1][0] == address:
-            if not out[-1][3] and is_project(path) and line > 0:
-                out[-1] = (address, path, line, True)
-                last = (path, line)
-            continue
-        if is_project(path) and line > 0:
-            last = (path, line)
-            out.append((address, path, line, True))
+    for address in points:
+        location = statements[bisect.bisect_right(starts, address) - 1][1]
+        if location is not None:
+            last = location
         else:
-            out.append((address,) + last + (False,))
-    merged = []
-    for address, path, line, _ in out:
-        if not merged or merged[-1][1:] != (path, line):
-            merged.append((address, path, line))
-    return merged
+            i = bisect.bisect_right(inlined_starts, address) - 1
+            if i >= 0 and address < inlined[i][1]:
+                location = inlined[i][2:]
+            else:
+                location = last
+        if not out or out[-1][1:] != location:
+            out.append((address,) + location)
+    return out
 
 
 def encode(table, ehdr_start):
@@ -416,7 +631,8 @@ def main():
     funcs, ehdr_start = functions(args.nm, args.executable)
     if ehdr_start is None:
         return 0  # the resolver, which refers to __ehdr_start, is not linked in: no stacks here
-    table = build_table(funcs, line_rows(elf))
+    rows, files_at = line_rows(elf)
+    table = build_table(funcs, rows, inlined_calls(elf, files_at))
     blob = encode(table, ehdr_start)
     with tempfile.NamedTemporaryFile(dir=os.path.dirname(os.path.abspath(args.executable)),
                                      suffix=".frames", delete=False) as f:

@@ -37,7 +37,7 @@ if(KELVANE_STATIC)
           RENAME morvath-kelvane)
 endif()
 
-set(CPACK_GENERATOR DEB)
+set(CPACK_GENERATOR DEB RPM)
 set(CPACK_PACKAGE_NAME morvath-kelvane)
 set(CPACK_PACKAGE_VERSION ${KELVANE_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KELVANE_PACKAGE_MAINTAINER})
@@ -48,6 +48,21 @@ to its standard input and reads one HTTP/1.1 answer from its standard output.
 The routes report memory, processor, storage, network and process figures,
 SMART disk health, hardware sensors, software-RAID state and unexpected
 reboots, from /proc, /sys and the standard tools of the recommended packages.")
+# A package is for the architecture the executable was built for, not the building machine's.
+set(_deb_architectures "x86_64:amd64" "aarch64:arm64")
+set(KELVANE_DEB_ARCHITECTURE "")
+foreach(_pair ${_deb_architectures})
+  string(REPLACE ":" ";" _pair "${_pair}")
+  list(GET _pair 0 _processor)
+  if(_processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+    list(GET _pair 1 KELVANE_DEB_ARCHITECTURE)
+  endif()
+endforeach()
+if(NOT KELVANE_DEB_ARCHITECTURE)
+  message(FATAL_ERROR "No Debian architecture is known for processor ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KELVANE_DEB_ARCHITECTURE})
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -65,6 +80,29 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "procps, util-linux (>= 2.38), coreutils (>= 9.1), net-tools, iproute2, smartmontools, \
 lm-sensors, bash (>= 5.2), grep (>= 3.8), mawk | gawk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The RPM package, for the RHEL family: the same files; the same programs, by that family's
+# package names, as weak dependencies (CPack has no variable for a Recommends tag: it goes in
+# with the extra lines of the package header).
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_SUMMARY "Performance-data plug-in of an endpoint-management agent")
+set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RPM_PACKAGE_LICENSE "LicenseRef-Proprietary")
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
+set(CPACK_RPM_PACKAGE_VENDOR Morvath)
+set(CPACK_RPM_PACKAGE_URL "https://morvath.example/kelvane")
+set(CPACK_RPM_SPEC_MORE_DEFINE
+    "Packager: ${KELVANE_PACKAGE_MAINTAINER}
+Recommends: procps-ng, util-linux, coreutils, net-tools, iproute, smartmontools, lm_sensors, \
+bash, grep, gawk")
+# The files were stripped by CPack, with the target's strip; rpmbuild's own pass would use the
+# building machine's.
+set(CPACK_RPM_SPEC_INSTALL_POST "/bin/true")
+# lintian's overrides belong to the Debian package alone.
+set(CPACK_RPM_USER_FILELIST "%exclude /usr/share/lintian")
+# Directories the base system owns are not the package's.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/doc)
 # Error stacks read the frame table the build embeds, never the debug information.
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -22,6 +22,11 @@ packages=(
   procps util-linux lm-sensors locales
   # a minimal system's applets, which the end-to-end tests put in place of the usual tools
   busybox
+  # the RPM package and its checks
+  rpm rpmlint cpio
+  # the arm64 build (cmake/toolchains/aarch64-linux-gnu.cmake) and its tests under qemu
+  crossbuild-essential-arm64 qemu-user-static libboost-dev:arm64 libre2-dev:arm64
+  zlib1g-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -29,6 +34,9 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
+  if [[ " ${missing[*]}" == *:arm64* ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    dpkg --add-architecture arm64
+  fi
   apt-get update -qq >&2
   apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >&2
 fi

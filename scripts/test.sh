@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine, builds and runs every test. With CI=true (or
 # KELVANE_SANITIZE=1) the suite runs a second time on an address- and undefined-behaviour-
-# sanitized build, the end-to-end runs of the binary included. With CI=true (or
+# sanitized build, the end-to-end runs of the binary included. With CI=true (or KELVANE_ARM64=1)
+# it runs a third time on an arm64 cross build, under qemu. With CI=true (or
 # KELVANE_FUZZ_SECONDS set) every fuzz target then runs for that many seconds (30) from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,21 @@ if [ "${KELVANE_SANITIZE:-}" = 1 ] || [ "${CI:-}" = true ]; then
       failed+=("ctest (build-sanitize)")
   else
     failed+=("sanitized build")
+  fi
+fi
+
+# arm64: the same build cross-compiled (cmake/toolchains/aarch64-linux-gnu.cmake), and the whole
+# suite, packages included, run through qemu's user-mode emulator.
+if [ "${KELVANE_ARM64:-}" = 1 ] || [ "${CI:-}" = true ]; then
+  if cmake -S . -B build-arm64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_TESTS=ON \
+    -DKELVANE_WERROR=ON --toolchain cmake/toolchains/aarch64-linux-gnu.cmake 1>&2 &&
+    cmake --build build-arm64 1>&2; then
+    ctest --test-dir build-arm64 --output-on-failure -j2 </dev/null || failed+=("ctest (build-arm64)")
+    # ctest lists the skipped tests by name; their reasons, counted, are in its log.
+    echo "arm64: reasons of the tests skipped under the emulator:"
+    grep -h "^under the emulator" build-arm64/Testing/Temporary/LastTest.log | sort | uniq -c || true
+  else
+    failed+=("arm64 build")
   fi
 fi
 

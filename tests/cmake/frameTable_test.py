@@ -1,7 +1,7 @@
 """The frame table generator: short function names and the source line each address gets."""
 import unittest
 
-from frameTable import locate, short_name
+from frameTable import innermost_calls, locate, short_name
 
 
 class ShortName(unittest.TestCase):
@@ -72,6 +72,50 @@ class Locate(unittest.TestCase):
 
     def test_a_function_of_library_code_only_has_no_rows(self):
         self.assertEqual(locate([(0x10, self.HEADER, 243, False)]), [])
+
+    def test_library_code_inlined_by_a_call_takes_the_call_s_line(self):
+        # The branch of line 50 is laid out before the call of line 45: the library's call
+        # instruction follows line 50's code in address order.
+        rows = [(0x10, "src/a.cpp", 50, False), (0x14, self.HEADER, 591, False),
+                (0x18, self.HEADER, 592, False), (0x1C, "src/a.cpp", 52, False)]
+        cases = [
+            ("the whole library code", [(0x14, 0x1C, "src/a.cpp", 45)],
+             [(0x10, "src/a.cpp", 50), (0x14, "src/a.cpp", 45), (0x1C, "src/a.cpp", 52)]),
+            ("a call that ends inside a row", [(0x14, 0x16, "src/a.cpp", 45)],
+             [(0x10, "src/a.cpp", 50), (0x14, "src/a.cpp", 45), (0x16, "src/a.cpp", 50),
+              (0x1C, "src/a.cpp", 52)]),
+            ("two calls, one after the other",
+             [(0x14, 0x18, "src/a.cpp", 45), (0x18, 0x1C, "src/a.cpp", 47)],
+             [(0x10, "src/a.cpp", 50), (0x14, "src/a.cpp", 45), (0x18, "src/a.cpp", 47),
+              (0x1C, "src/a.cpp", 52)]),
+            ("a call over the function's own rows holds no sway there",
+             [(0x10, 0x20, "src/a.cpp", 45)],
+             [(0x10, "src/a.cpp", 50), (0x14, "src/a.cpp", 45), (0x1C, "src/a.cpp", 52)]),
+        ]
+        for name, inlined, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(locate(rows, inlined), expected)
+
+
+class InnermostCalls(unittest.TestCase):
+    def test_the_innermost_call_covers_each_address(self):
+        cases = [
+            ("nested", [(0x10, 0x30, 0, "src/a.cpp", 45), (0x18, 0x20, 1, "src/h.h", 7)],
+             [(0x10, 0x18, "src/a.cpp", 45), (0x18, 0x20, "src/h.h", 7),
+              (0x20, 0x30, "src/a.cpp", 45)]),
+            ("same range, deeper wins",
+             [(0x18, 0x20, 1, "src/h.h", 7), (0x18, 0x20, 0, "src/a.cpp", 45)],
+             [(0x18, 0x20, "src/h.h", 7)]),
+            ("apart, unsorted", [(0x40, 0x48, 0, "src/a.cpp", 9), (0x10, 0x18, 0, "src/a.cpp", 5)],
+             [(0x10, 0x18, "src/a.cpp", 5), (0x40, 0x48, "src/a.cpp", 9)]),
+            ("an inner range past its caller's end is cut there",
+             [(0x10, 0x20, 0, "src/a.cpp", 45), (0x18, 0x28, 1, "src/h.h", 7)],
+             [(0x10, 0x18, "src/a.cpp", 45), (0x18, 0x20, "src/h.h", 7)]),
+            ("none", [], []),
+        ]
+        for name, calls, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(innermost_calls(calls), expected)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "e2e/plugin_helpers.h"
+#include "support/emulation.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -87,10 +88,12 @@ TEST(EscapingException, BecomesOneErrorAnswer) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit leaves no room for the address sanitizer's shadow";
 #else
+  KELVANE_SKIP_UNDER_EMULATION(
+      "qemu's own 128 MiB translation buffer does not fit in the 48 MiB address-space limit");
   TempDir dir;
   dir.write("cfg.json", kConfig);
-  dir.writeExecutable("limited", "#!/bin/sh\nulimit -v 49152\nexec \"" +
-                                     std::string(KELVANE_BINARY) + "\" \"$@\"\n");
+  dir.writeExecutable("limited",
+                      "#!/bin/sh\nulimit -v 49152\nexec " + pluginShellCommand() + " \"$@\"\n");
   std::string request =
       "POST /performance/configuration HTTP/1.1\r\nX-Request-Id: e-1\r\n"
       "Content-Length: 60000000\r\n\r\n{}";

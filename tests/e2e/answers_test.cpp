@@ -39,6 +39,7 @@ TEST_P(Answers, FitTheirSchemaAndThePublishedPage) {
   TempDir dir;
   for (auto& sample : routeSamples(dir)) {
     if (sample.route != GetParam()) continue;
+    if (!sample.options.readings.empty()) KELVANE_NEED_READINGS();
     RunResult r = runPlugin(sample.request, sample.options);
     EXPECT_EQ(r.status, 0) << r.err;
     Answer a = splitAnswer(r.out);

@@ -117,7 +117,7 @@ TEST(ConfigurationBound, TheCostliestMergeStaysInBoundedMemory) {
   ASSERT_LE(file.size(), kBound);
   dir.write("cfg.json", file);
   dir.writeExecutable("measured", "#!/bin/sh\nexec /usr/bin/time -f %M -o " + dir.file("peak") +
-                                      " " + KELVANE_BINARY + " \"$@\"\n");
+                                      " " + pluginShellCommand() + " \"$@\"\n");
   RunResult r = runPlugin(post(listOf("b", "{}", items - 20)),
                           {.args = {dir.file("cfg.json")}, .binary = dir.file("measured")});
   expectRefused(r, "would be larger than " + kBoundText);
@@ -144,10 +144,11 @@ TEST(ConfigurationRoute, AFileGoneSinceStartUpIsNotFound) {
 TEST(ConfigurationRoute, SyncsTheDirectoryAfterTheRename) {
   TempDir dir;
   dir.write("cfg.json", kCurrent);
-  RunResult r = runPlugin(post("{\"maxProcess\":1}"),
-                          {.args = {"-f", "-qq", "-e", "trace=openat,rename,fsync", "-o",
-                                    dir.file("calls"), KELVANE_BINARY, dir.file("cfg.json")},
-                           .binary = "strace"});
+  RunResult r = runPlugin(
+      post("{\"maxProcess\":1}"),
+      {.args = wrapping({"-f", "-qq", "-e", "trace=openat,rename,fsync", "-o", dir.file("calls")},
+                        dir.file("cfg.json")),
+       .binary = "strace"});
   ASSERT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << r.err;
   std::istringstream calls(dir.read("calls"));
   bool renamed = false;

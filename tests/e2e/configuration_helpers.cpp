@@ -40,9 +40,15 @@ std::string snapshot(const std::string& directory, bool lockFiles) {
   return out;
 }
 
+std::vector<std::string> wrapping(std::vector<std::string> own, const std::string& config) {
+  for (const auto& word : pluginCommand()) own.push_back(word);
+  own.push_back(config);
+  return own;
+}
+
 RunResult runBounded(const std::string& input, const std::string& config,
                      std::function<void()> afterStart) {
-  return runPlugin(input, {.args = {"-s", "KILL", "20", KELVANE_BINARY, config},
+  return runPlugin(input, {.args = wrapping({"-s", "KILL", "20"}, config),
                            .binary = "timeout",
                            .afterStart = std::move(afterStart)});
 }

@@ -3,6 +3,7 @@
 // refused merge must leave.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "e2e/plugin_helpers.h"
 
@@ -17,6 +18,10 @@ std::string post(const std::string& body, const std::string& transactionID = "c1
 // leads), one line each in name order: what a refused merge must leave exactly as it was. Lock
 // files the merge made may be left out.
 std::string snapshot(const std::string& directory, bool lockFiles = true);
+
+// A wrapper's arguments (timeout's, prlimit's, strace's): its own, then the plug-in's command and
+// the configuration file.
+std::vector<std::string> wrapping(std::vector<std::string> own, const std::string& config);
 
 // A merge that does not answer within 20 s is ended, and its status is then not 0.
 RunResult runBounded(const std::string& input, const std::string& config,

@@ -165,21 +165,20 @@ TEST(ConfigurationRoute, AFullDiskLeavesTheOldFile) {
   TempDir dir;
   dir.write("cfg.json", kCurrent);
   std::filesystem::create_directory(dir.file("disk"));
-  dir.write("full-disk.sh",
-            "set -e\n"
-            "mount -t tmpfs -o size=16k kelvane-full \"$DIR/disk\"\n"
-            "cp \"$DIR/cfg.json\" \"$DIR/disk/cfg.json\"\n"
-            "set +e\n"
-            "\"$BINARY\" \"$DIR/disk/cfg.json\"\n"
-            "status=$?\n"
-            "cp \"$DIR/disk/cfg.json\" \"$DIR/after.json\"\n"
-            "ls -A \"$DIR/disk\" > \"$DIR/left\"\n"
-            "exit $status\n");
+  dir.write("full-disk.sh", std::string("set -e\n"
+                                        "mount -t tmpfs -o size=16k kelvane-full \"$DIR/disk\"\n"
+                                        "cp \"$DIR/cfg.json\" \"$DIR/disk/cfg.json\"\n"
+                                        "set +e\n") +
+                                pluginShellCommand() +
+                                " \"$DIR/disk/cfg.json\"\n"
+                                "status=$?\n"
+                                "cp \"$DIR/disk/cfg.json\" \"$DIR/after.json\"\n"
+                                "ls -A \"$DIR/disk\" > \"$DIR/left\"\n"
+                                "exit $status\n");
   dir.writeExecutable("plugin",
                       "#!/bin/sh\nexec unshare -m sh \"" + dir.file("full-disk.sh") + "\"\n");
-  RunResult r = runPlugin(
-      post("{\"big\":\"" + std::string(64 << 10, 'x') + "\"}"),
-      {.binary = dir.file("plugin"), .env = {{"DIR", dir.path()}, {"BINARY", KELVANE_BINARY}}});
+  RunResult r = runPlugin(post("{\"big\":\"" + std::string(64 << 10, 'x') + "\"}"),
+                          {.binary = dir.file("plugin"), .env = {{"DIR", dir.path()}}});
   EXPECT_EQ(answerProblems(r, "c1"), "") << r.err;
   EXPECT_THAT(r.out, StartsWith("HTTP/1.1 500 Internal Server Error\r\n"));
   EXPECT_THAT(r.out, HasSubstr("Kavrin-Plugin-Error-Code: ErrPluginMsgListener\r\n"));
@@ -370,9 +369,9 @@ TEST(ConfigurationRoute, RefusesAPathThatLeadsElsewhereThanAtStartUp) {
 TEST(ConfigurationRoute, AFileSizeLimitFailsTheMergeAndLeavesTheOldFile) {
   TempDir dir;
   dir.write("cfg.json", kCurrent);
-  RunResult r = runPlugin(
-      post("{\"big\":\"" + std::string(4096, 'x') + "\"}"),
-      {.args = {"--fsize=1024", KELVANE_BINARY, dir.file("cfg.json")}, .binary = "prlimit"});
+  RunResult r =
+      runPlugin(post("{\"big\":\"" + std::string(4096, 'x') + "\"}"),
+                {.args = wrapping({"--fsize=1024"}, dir.file("cfg.json")), .binary = "prlimit"});
   EXPECT_EQ(r.status, 0);
   expectRefused(r, "File too large");
   EXPECT_EQ(dir.read("cfg.json"), kCurrent);

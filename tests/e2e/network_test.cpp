@@ -7,6 +7,7 @@
 
 #include "e2e/plugin_helpers.h"
 #include "e2e/schema_helpers.h"
+#include "support/emulation.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -158,6 +159,7 @@ TEST_F(Network, MalformedCountersFallBackToIfconfigAndSs) {
 }
 
 TEST_F(Network, FallbackWithoutIfconfigFails) {
+  KELVANE_SKIP_UNDER_EMULATION(kelvane::emulation::kSpawnErrors);
   // Nothing on the search path but the fake ss.
   RunResult r = run(
       {.env = {{"HOST_PROC", fixture("hostproc-malformed-counter")}, {"PATH", dir.file("none")}},

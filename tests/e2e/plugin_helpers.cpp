@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/fanotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "e2e/namespace_helpers.h"
+#include "support/emulation.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -157,6 +160,24 @@ RunResult spawn(const std::vector<std::string>& argv, const std::map<std::string
   return r;
 }
 
+// The ELF machine of a file, or 0 for a file that is no ELF executable.
+uint16_t elfMachine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[20] = {};
+  if (!in.read(head, sizeof head) || std::memcmp(head, "\177ELF", 4) != 0) return 0;
+  uint16_t machine = 0;
+  std::memcpy(&machine, head + 18, sizeof machine);
+  return machine;
+}
+
+// The program and its arguments, after the emulator's words when the program is one of the
+// plug-in's architecture that this machine cannot start itself.
+std::vector<std::string> emulated(std::vector<std::string> argv) {
+  if (emulator().empty() || elfMachine(argv.front()) != elfMachine(KELVANE_BINARY)) return argv;
+  argv.insert(argv.begin(), emulator().begin(), emulator().end());
+  return argv;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -167,9 +188,43 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
+const std::vector<std::string>& emulator() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> out;
+    std::istringstream line{std::string(kelvane::emulation::kEmulator)};
+    for (std::string word; line >> word;) out.push_back(word);
+    return out;
+  }();
+  return words;
+}
+
+std::vector<std::string> pluginCommand() { return emulated({KELVANE_BINARY}); }
+
+std::string pluginShellCommand() {
+  std::string line;
+  for (const auto& word : pluginCommand()) line += (line.empty() ? "" : " ") + shellQuoted(word);
+  return line;
+}
+
+std::optional<std::string> readingsUnavailable() {
+  static const std::optional<std::string> why = []() -> std::optional<std::string> {
+    if (emulator().empty()) return std::nullopt;
+    const int fd = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      close(fd);
+      return std::nullopt;
+    }
+    if (errno != ENOSYS) return std::nullopt;
+    return "under the emulator (" + std::string(kelvane::emulation::kEmulator) +
+           "): no fanotify_init, which serves a file's successive readings";
+  }();
+  return why;
+}
+
 RunResult runPlugin(const std::string& input, const RunOptions& options) {
   TempDir run;
-  std::vector<std::string> argv{options.binary.empty() ? KELVANE_BINARY : options.binary};
+  std::vector<std::string> argv =
+      emulated({options.binary.empty() ? KELVANE_BINARY : options.binary});
   argv.insert(argv.end(), options.args.begin(), options.args.end());
   std::map<std::string, std::string> env = options.env;
   if (!options.tools.empty()) {

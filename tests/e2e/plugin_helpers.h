@@ -81,7 +81,25 @@ struct RunOptions {
   bool privateNetwork = false;
 };
 
+// A program of the plug-in's architecture (the built plug-in, a copy of it or a link to it) runs
+// through the emulator when the build is for another architecture.
 RunResult runPlugin(const std::string& input, const RunOptions& options = {});
+
+// The words that start the built plug-in: its path, after the emulator's (qemu's) when the build
+// is for another architecture, which this machine runs through it alone (no binfmt entry).
+std::vector<std::string> pluginCommand();
+// The same words shell-quoted on one line, for the scripts of the tests that start it.
+std::string pluginShellCommand();
+// The emulator's words, or nothing for a build of this machine's architecture.
+const std::vector<std::string>& emulator();
+// Why a run with readings cannot be made under the emulator (qemu has no fanotify_init, which
+// serves them), or nothing; on the machine itself a failing fanotify_init fails the run instead.
+std::optional<std::string> readingsUnavailable();
+// Ends a test whose runs need readings when they cannot be made, as a skip with the reason.
+#define KELVANE_NEED_READINGS()                            \
+  if (auto why_ = ::kelvane::e2e::readingsUnavailable()) { \
+    GTEST_SKIP() << *why_;                                 \
+  }
 
 // Runs any program (argv[0] looked up on PATH) with input on its standard input.
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& input);

@@ -92,6 +92,7 @@ TEST_F(PrivateMounts, AFileThatIsMissingStopsTheRunBeforeItStarts) {
 }
 
 TEST_F(PrivateMounts, SuccessiveReadingsEndWithTheLastOne) {
+  KELVANE_NEED_READINGS();
   dir.write("a", "first\n");
   dir.write("b", "second\n");
   RunResult r = runShell("cat /proc/stat; cat /proc/stat; cat /proc/stat",
@@ -101,6 +102,7 @@ TEST_F(PrivateMounts, SuccessiveReadingsEndWithTheLastOne) {
 }
 
 TEST_F(PrivateMounts, ReadingsNobodyTakesDoNotHoldTheRunUp) {
+  KELVANE_NEED_READINGS();
   dir.write("a", "first\n");
   RunResult r = runShell("echo done", {.readings = {{"/proc/stat", {dir.file("a")}}}});
   EXPECT_EQ(r.status, 0) << r.err;

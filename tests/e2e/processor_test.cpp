@@ -45,6 +45,7 @@ class SampledProcessorRoutes : public ProcessorRoutes {
  protected:
   void SetUp() override {
     KELVANE_NEED_PRIVATE_NAMESPACES();
+    KELVANE_NEED_READINGS();
     ProcessorRoutes::SetUp();
   }
 };

@@ -342,7 +342,7 @@ TEST_P(FloodingTool, IsCutOffAtTheBoundInBoundedMemory) {
   std::string failing = failingShape();
   std::string working = workingShape();
   dir.writeExecutable("measured", "#!/bin/sh\nexec /usr/bin/time -f %M -o " + dir.file("peak") +
-                                      " " + KELVANE_BINARY + " \"$@\"\n");
+                                      " " + pluginShellCommand() + " \"$@\"\n");
   for (const char* stream : {"", ">&2"}) {
     replaceTool(std::string("head -c 300000000 /dev/zero | tr '\\0' a ") + stream);
     RunResult r = run(std::nullopt, dir.file("measured"));
@@ -436,7 +436,7 @@ TEST(SmallStack, RoutesThatRunToolsStillAnswer) {
   TempDir dir;
   RunOptions options = workingRun(dir);
   dir.writeExecutable("small-stack", std::string("#!/bin/sh\nexec prlimit --stack=65536 ") +
-                                         KELVANE_BINARY + " \"$@\"\n");
+                                         pluginShellCommand() + " \"$@\"\n");
   options.binary = dir.file("small-stack");
   for (const char* route :
        {"/performance/storage", "/performance/process", "/performance/collection"}) {

@@ -14,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/emulation.h"
 
 namespace {
 
@@ -58,7 +61,15 @@ TEST(UnreadAnswer, TheWriteGivesUpAfterItsBoundAndTheRunEndsNormally) {
     dup2(out, 1);
     dup2(err, 2);
     setenv("PATH", (dir + "/bin:" + std::getenv("PATH")).c_str(), 1);
-    execl(KELVANE_BINARY, KELVANE_BINARY, (dir + "/cfg.json").c_str(), nullptr);
+    // A build for another architecture runs through its emulator.
+    std::vector<std::string> words;
+    std::istringstream emulator{std::string(kelvane::emulation::kEmulator)};
+    for (std::string word; emulator >> word;) words.push_back(word);
+    words.insert(words.end(), {KELVANE_BINARY, dir + "/cfg.json"});
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;

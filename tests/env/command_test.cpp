@@ -19,6 +19,7 @@
 
 #include "env/childEnvironment.h"
 #include "support/refuseClone3.h"
+#include "support/emulation.h"
 #include "tempDir.h"
 
 namespace kelvane::env {
@@ -138,6 +139,7 @@ class RunOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(RunOutcome, ReportsHowTheChildEnded) {
   const auto& c = GetParam();
+  if (c.body.empty()) KELVANE_SKIP_UNDER_EMULATION(kelvane::emulation::kSpawnErrors);
   tempDir dir;
   std::string prog = c.body.empty() ? "kelvane-no-such-program" : dir.script("prog", c.body);
   CommandOutput out = RunProcess(prog, {});
@@ -160,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(RunProcess, NonExecutableFileFailsToStart) {
+  KELVANE_SKIP_UNDER_EMULATION(kelvane::emulation::kSpawnErrors);
   tempDir dir;
   auto path = dir.file("plain", "#!/bin/sh\necho hi\n", 0644);
   // root may open any file, but nobody may execute one without an execute bit.

@@ -14,6 +14,7 @@
 #include "exception/exception.h"
 #include "procParser/parser.h"
 #include "runtime/util/args.h"
+#include "support/emulation.h"
 #include "support/fakeEnv.h"
 #include "tempDir.h"
 
@@ -97,6 +98,7 @@ TEST(StreamedRun, ADroppedRunFailsWhateverItHandedOver) {
 }
 
 TEST(CommandReader, MissingProgramFailsWithAnEmptyStream) {
+  KELVANE_SKIP_UNDER_EMULATION(kelvane::emulation::kSpawnErrors);
   auto res = newEnv()->GetCommandReader("kelvane-no-such-program", {"-x"});
   ASSERT_NE(res.err, nullptr);
   EXPECT_NE(res.err->Error().find("\"kelvane-no-such-program\""), std::string::npos)
@@ -276,6 +278,9 @@ class ExeDir : public ::testing::Test {
 };
 
 TEST_F(ExeDir, RealProcessDirectoryHoldsTheProgram) {
+  // qemu shows its guest's executable through /proc/self/exe to the guest's readlink and open
+  // only: a stat of the path finds qemu itself.
+  KELVANE_SKIP_UNDER_EMULATION("/proc/self/exe is qemu's own executable to stat");
   auto dir = newEnv()->GetExeDir();
   ASSERT_TRUE(dir) << dir.error()->Error();
   ASSERT_TRUE(dir->starts_with("/")) << *dir;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "exception/exception.h"
+#include "exception/inlinedCalls_helpers.h"
 #include "exception/longFrames_helpers.h"
 #include "runtime/util/format.h"
 
@@ -21,6 +22,23 @@ TEST(FrameTable, LongNamesAndFilesPrintWhole) {
     const std::string text = util::Sprintf("%+v", f.error);
     EXPECT_TRUE(text.starts_with("LongFrame\n\t\t" + f.function + "\n\t" + f.file + ":" +
                                  std::to_string(f.line) + "\n"))
+        << text;
+  }
+}
+
+// A call whose call instruction lies in inlined library code (std::function's call operator,
+// std::invoke, std::visit) prints the line of the call, not that of a statement the compiler
+// happened to place before the library's instructions.
+TEST(FrameTable, CallsThroughInlinedLibraryCodeNameTheirLine) {
+  for (const auto& call : inlinedCalls::All()) {
+    SCOPED_TRACE(call.name);
+    const std::string text = util::Sprintf("%+v", call.error);
+    const std::string frame = "\t\t" + call.function + "\n\t";
+    const size_t at = text.find(frame);
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t end = text.find('\n', at + frame.size());
+    EXPECT_EQ(text.substr(at + frame.size(), end - at - frame.size()),
+              "tests/exception/inlinedCalls_helpers.cpp:" + std::to_string(call.line))
         << text;
   }
 }

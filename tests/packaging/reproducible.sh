@@ -13,8 +13,9 @@ source="$1" build="$2" work="$3"
 a="$build/morvath-kelvane"
 [ -x "$a" ] || { echo "reproducible: $a is not built" >&2; exit 1; }
 
-# The first build's options and its stamped date, which becomes the second one's epoch.
-mapfile -t options < <(grep -E '^(KELVANE_[A-Z_]*|CMAKE_BUILD_TYPE|CMAKE_CXX_COMPILER|CMAKE_CXX_FLAGS):' \
+# The first build's options (its toolchain file too, for another architecture's build) and its
+# stamped date, which becomes the second one's epoch.
+mapfile -t options < <(grep -E '^(KELVANE_[A-Z_]*|CMAKE_BUILD_TYPE|CMAKE_CXX_COMPILER|CMAKE_CXX_FLAGS|CMAKE_TOOLCHAIN_FILE):' \
   "$build/CMakeCache.txt" | sed 's/^/-D/')
 date="$(sed -n 's/.*kBuildDate = "\(.*\)";/\1/p' "$build/generated/buildInfo.h")"
 export SOURCE_DATE_EPOCH="$(date -u -d "$date" +%s)" CCACHE_DISABLE=1
