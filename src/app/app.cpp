@@ -21,9 +21,7 @@ std::string routeLines() {
     line.resize(std::max<size_t>(line.size() + 1, 30), ' ');
     lines += line + (defaultPath.empty() ? "no default path" : std::string(defaultPath)) + "\n";
   };
-#define KELVANE_ROUTE_LINE(member, key, defaultPath, ...) add(key, defaultPath);
-  KELVANE_ROUTES(KELVANE_ROUTE_LINE)
-#undef KELVANE_ROUTE_LINE
+  for (const collectors::RouteLine& line : collectors::kRouteLines) add(line.key, line.path);
   return lines;
 }
 

@@ -62,8 +62,15 @@ class fileConfigService final : public ConfigService {
   logger::Log& log_;
 };
 
-void defaultTo(std::string& value, const char* fallback) {
+void defaultTo(std::string& value, std::string_view fallback) {
   if (value.empty()) value = fallback;
+}
+
+// The route's path and the broker path of its answers, where the line has defaults for them.
+void defaultRoute(std::string& path, std::map<std::string, std::string>& suffixes,
+                  const collectors::RouteLine& line) {
+  if (!line.path.empty()) defaultTo(path, line.path);
+  if (!line.brokerPath.empty()) defaultTo(suffixes[std::string(line.brokerKey)], line.brokerPath);
 }
 
 }  // namespace
@@ -72,9 +79,8 @@ void resolveValues(config::PerfPluginConfig& cfg) {
   auto& paths = cfg.PluginPath;
   if (!cfg.URLSuffix) cfg.URLSuffix.emplace();
   auto& suffixes = *cfg.URLSuffix;
-#define KELVANE_ROUTE_DEFAULTS(member, key, path, brokerKey, brokerPath, ...) \
-  if (*path) defaultTo(paths.member, path);                                   \
-  if (*brokerPath) defaultTo(suffixes[brokerKey], brokerPath);
+#define KELVANE_ROUTE_DEFAULTS(member, answer, ...) \
+  defaultRoute(paths.member, suffixes, collectors::RouteLine __VA_ARGS__);
   KELVANE_ROUTES(KELVANE_ROUTE_DEFAULTS)
 #undef KELVANE_ROUTE_DEFAULTS
   if (cfg.MaxProcess < 1) cfg.MaxProcess = 10;

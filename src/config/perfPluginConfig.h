@@ -23,7 +23,8 @@ struct PerfPluginPath {
   using Self = PerfPluginPath;
   static constexpr std::string_view recordName() { return "PerfPluginPath"; }
   static constexpr auto fields() {
-#define KELVANE_PATH_FIELD(member, key, ...) std::make_tuple(KELVANE_FIELD(member, key)),
+#define KELVANE_PATH_FIELD(member, answer, ...) \
+  std::make_tuple(KELVANE_FIELD(member, (collectors::RouteLine __VA_ARGS__).key)),
     return std::tuple_cat(KELVANE_ROUTES(KELVANE_PATH_FIELD) std::tuple<>());
 #undef KELVANE_PATH_FIELD
   }

@@ -11,11 +11,19 @@ std::string RouteCall::NilBrokerPath() const {
   return cfg.BrokerPath(std::string(row.NilBrokerKey));
 }
 
+namespace {
+
+constexpr RouteRow rowOf(std::string config::PerfPluginPath::*path,
+                         const collectors::RouteLine& line, AnswerFunction answer) {
+  return {path, line.brokerKey, line.nilBrokerKey, line.crashName, answer};
+}
+
+}  // namespace
+
 std::span<const RouteRow> RouteTable() {
-#define KELVANE_ROUTE_ROW(member, key, path, brokerKey, brokerPath, nilBrokerKey, crashName, \
-                          answer)                                                            \
-  {&config::PerfPluginPath::member, brokerKey, nilBrokerKey, crashName, &answer},
-  static const RouteRow table[] = {KELVANE_ROUTES(KELVANE_ROUTE_ROW)};
+#define KELVANE_ROUTE_ROW(member, answer, ...) \
+  rowOf(&config::PerfPluginPath::member, collectors::RouteLine __VA_ARGS__, &answer),
+  static constexpr RouteRow table[] = {KELVANE_ROUTES(KELVANE_ROUTE_ROW)};
 #undef KELVANE_ROUTE_ROW
   return table;
 }

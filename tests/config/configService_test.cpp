@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+
+#include "collectors/routeList.h"
 
 namespace kelvane::config {
 namespace {
+
+// The broker paths the route list gives defaults to.
+std::map<std::string, std::string> defaultBrokerPaths() {
+  std::map<std::string, std::string> paths;
+  for (const collectors::RouteLine& line : collectors::kRouteLines) {
+    if (!line.brokerPath.empty()) paths[std::string(line.brokerKey)] = line.brokerPath;
+  }
+  return paths;
+}
 
 TEST(ResolveValues, FillsMissingPathsSuffixesAndProcessCount) {
   config::PerfPluginConfig cfg;
@@ -47,7 +59,7 @@ TEST(ResolveValues, ProcessCountBelowOneBecomesTen) {
     resolveValues(cfg);
     EXPECT_EQ(cfg.MaxProcess, c.want) << c.name;
     ASSERT_TRUE(cfg.URLSuffix) << c.name;
-    EXPECT_EQ(cfg.URLSuffix->size(), 6u) << c.name;
+    EXPECT_EQ(*cfg.URLSuffix, defaultBrokerPaths()) << c.name;
   }
 }
 

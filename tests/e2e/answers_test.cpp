@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 
 #include "e2e/samples_helpers.h"
 #include "e2e/schema_helpers.h"
@@ -15,6 +17,7 @@ namespace kelvane::e2e {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 std::vector<std::string> sampleRoutes() {
@@ -46,6 +49,9 @@ TEST_P(Answers, FitTheirSchemaAndThePublishedPage) {
     EXPECT_THAT(a.head, StartsWith("HTTP/1.1 2")) << r.err;
     if (!sample.record.empty()) {
       EXPECT_EQ(schemaViolation(a.body, sample.record), std::nullopt);
+    } else {
+      EXPECT_THAT(a.body, Not(HasSubstr("\"createdBy\"")))
+          << "an answer with a record names the record's schema in its sample";
     }
     // The sample configuration names a broker path for every route that sends one.
     if (sample.route != "configuration") {
@@ -81,6 +87,22 @@ TEST(AnswersPage, HasASectionForEveryRoute) {
   std::sort(configured.begin(), configured.end());
   std::sort(sampled.begin(), sampled.end());
   EXPECT_EQ(sampled, configured);
+}
+
+// Every published schema is the record of some sample's answer: a schema no sample names is of
+// a record that no answer is checked against.
+TEST(AnswersPage, EverySchemaIsTheRecordOfASample) {
+  TempDir dir;
+  std::set<std::string> named;
+  for (const auto& s : routeSamples(dir)) {
+    if (!s.record.empty()) named.insert(s.record);
+  }
+  std::set<std::string> published;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(KELVANE_SOURCE_DIR) + "/docs/schema")) {
+    published.insert(entry.path().stem());
+  }
+  EXPECT_EQ(named, published);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <regex>
 #include <stdexcept>
 
+#include "collectors/routeList.h"
 #include "e2e/plugin_helpers.h"
 
 namespace kelvane::e2e {
@@ -187,7 +188,7 @@ TEST(Help, ListsEveryRouteWithItsDefaultPathAndTheLineEnds) {
                                                        {"storage", "/performance/storage"},
                                                        {"network", "/performance/network"},
                                                        {"process", "/performance/process"}};
-  ASSERT_EQ(cfg["pluginPath"].size(), 17u);
+  ASSERT_EQ(cfg["pluginPath"].size(), std::size(collectors::kRouteLines));
   for (const auto& [key, path] : cfg["pluginPath"].items()) {
     auto it = defaults.find(key);
     std::string shown = it == defaults.end() ? "no default path" : it->second;
