@@ -14,6 +14,7 @@ namespace kelvane::routes {
 namespace {
 
 constexpr int kGatherings = 6;
+constexpr int32_t kDefaultCollectionSeconds = 480;
 
 // The completion queue and the result slots of one collection. The route and every gathering
 // each hold a share, so a gathering that finishes after the route has stopped waiting still
@@ -81,6 +82,11 @@ json::List<T> listOf(std::optional<T>& part) {
 }
 
 }  // namespace
+
+std::chrono::seconds collectionLimit(int32_t configuredSeconds) {
+  return std::chrono::seconds(configuredSeconds > 0 ? configuredSeconds
+                                                    : kDefaultCollectionSeconds);
+}
 
 model::PerformanceCollection collectPerformance(const collectionSources& sources,
                                                 std::chrono::seconds limit,

@@ -1,6 +1,7 @@
 #pragma once
 // The all-in-one collection: six gatherings side by side under a time limit.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,9 @@ struct collectionSources {
   collectionSource<model::PagingFiles> pagingFiles;
   collectionSource<model::PerformanceSystem> system;
 };
+
+// The limit of a collection: the configured seconds, 480 where they are not positive.
+std::chrono::seconds collectionLimit(int32_t configuredSeconds);
 
 // Starts the six gatherings and waits until all have finished or the limit has passed, then
 // builds the record from what has arrived. Gatherings still running are left behind: they keep

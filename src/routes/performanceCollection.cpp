@@ -14,8 +14,6 @@
 namespace kelvane::routes {
 namespace {
 
-constexpr int32_t kDefaultCollectionSeconds = 480;
-
 // A gathering's source: the collector over the run's platform, its failures as its route gives
 // them. It keeps its own copy of the platform, which a late gathering still uses after the route
 // has answered.
@@ -36,10 +34,8 @@ HandleResult CollectionAnswer(RouteCall& call) {
       source<collectors::CollectPagingFiles>(platform),
       source<collectors::CollectSystem>(platform),
   };
-  int32_t seconds = call.cfg.PerfCollectionTimeoutSeconds;
-  if (seconds <= 0) seconds = kDefaultCollectionSeconds;
-  auto record = collectPerformance(sources, std::chrono::seconds(seconds), call.ctx.TransactionID,
-                                   logger::Get());
+  auto record = collectPerformance(sources, collectionLimit(call.cfg.PerfCollectionTimeoutSeconds),
+                                   call.ctx.TransactionID, logger::Get());
   return writeResponse(record, call.BrokerPath(), "true", call.ctx.TransactionID);
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,58 @@ TEST_F(ConfigFileTest, WriteThroughASymlinkKeepsTheLink) {
   ASSERT_EQ(dal()->SetPerfPluginMap({{"k", "v"}}), nullptr);
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(read(real), "{\n   \"k\": \"v\"\n}\n");
+}
+
+// A link put where the loaded file was, after the lock's check and before the write, is never
+// followed: the merge fails, and neither the link nor the file it leads to changes.
+TEST_F(ConfigFileTest, WriteRefusesALinkPutWhereTheLoadedFileWas) {
+  write("{}");
+  auto access = dal();
+  std::string victim = (dir / "victim.json").string();
+  std::ofstream(victim) << "{\"victim\": 1}";
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(victim, path);
+  Error err = access->SetPerfPluginMap({{"k", "v"}});
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(err->Error(), "ErrJSONFileCreateError");
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(read(victim), "{\"victim\": 1}");
+}
+
+// Only a regular file is rewritten: a FIFO (here with a reader, so that it opens for writing)
+// stays what it is.
+TEST_F(ConfigFileTest, WriteRefusesATargetThatIsNotARegularFile) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto access = dal();
+  int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  Error err = access->SetPerfPluginMap({{"k", "v"}});
+  ::close(reader);
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(err->Error(), "ErrJSONFileCreateError");
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+
+// Stale temporaries are names a merge makes: "<file>.tmp-" and letters and digits after it.
+// Anything else there (nothing after it, a dot, a blank: a user's backup) is left alone.
+TEST_F(ConfigFileTest, WriteRemovesStaleTemporariesAndNothingElse) {
+  write("{}");
+  const std::vector<std::string> kept = {"cfg.json.tmp-", "cfg.json.tmp-backup.old",
+                                         "cfg.json.tmp-my copy", "cfg.json.tmp",
+                                         "other.json.tmp-Q7xk2P"};
+  for (const auto& name : kept) std::ofstream(dir / name) << "mine";
+  for (const char* stale : {"cfg.json.tmp-Q7xk2P", "cfg.json.tmp-4711"}) {
+    std::ofstream(dir / stale) << "{\"half";
+  }
+  ASSERT_EQ(dal()->SetPerfPluginMap({{"k", "v"}}), nullptr);
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    left.insert(e.path().filename().string());
+  }
+  std::set<std::string> want(kept.begin(), kept.end());
+  want.insert("cfg.json");
+  EXPECT_EQ(left, want);
+  for (const auto& name : kept) EXPECT_EQ(read((dir / name).string()), "mine") << name;
 }
 
 // Whether another holder could take the merge lock of `file` now.

@@ -265,8 +265,43 @@ TEST(ConfigurationLock, HeldByAnotherProcessIsRefusedAfterABoundedWait) {
   std::string before = snapshot(dir.path());
   RunResult r = runBounded(post("{\"maxProcess\":1}"), dir.file("cfg.json"));
   close(fd);
-  expectRefused(r, "configuration is being changed by another process");
+  expectRefused(r, "configuration is being changed by another process: " +
+                       std::filesystem::canonical(dir.file("cfg.json")).string() +
+                       ".lock held for more than 10 s");
   EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// A holder that lets go within the wait (here after 4 s, well within the 10 s) does not cost the
+// merge: it lands once the lock is free.
+TEST(ConfigurationLock, ReleasedWithinTheWaitLetsTheMergeLand) {
+  TempDir dir;
+  dir.write("cfg.json", kCurrent);
+  int fd = open(dir.file("cfg.json.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  std::thread holder;
+  RunResult r = runBounded(post("{\"maxProcess\":1}"), dir.file("cfg.json"), [&] {
+    holder = std::thread([fd] {
+      std::this_thread::sleep_for(std::chrono::seconds(4));
+      close(fd);
+    });
+  });
+  if (holder.joinable()) holder.join();
+  EXPECT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << r.out << r.err;
+  EXPECT_EQ(nlohmann::json::parse(dir.read("cfg.json")).at("maxProcess"), 1);
+}
+
+// The file merged is the one a relative path, the default name included, led to at start-up.
+TEST(ConfigurationRoute, MergesAFileNamedByARelativePath) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"cfg.json"}, std::vector<std::string>{}}) {
+    TempDir dir;
+    const std::string name = args.empty() ? "performance_agent_plugin_cfg.json" : args[0];
+    dir.write(name, kCurrent);
+    RunResult r = runPlugin(post("{\"maxProcess\":1}"), {.args = args, .cwd = dir.path()});
+    EXPECT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << name << ": " << r.out;
+    EXPECT_EQ(nlohmann::json::parse(dir.read(name)).at("maxProcess"), 1) << name;
+  }
 }
 
 // Temporary files of merges that were killed, and names planted to look like them (the process

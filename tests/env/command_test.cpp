@@ -27,6 +27,29 @@ namespace {
 
 std::string errText(const Error& e) { return e ? e->Error() : "<none>"; }
 
+// For its scope the test's standard input is a pipe holding a request, as the plug-in's own is
+// when the agent starts it: a child that inherited it would read the request.
+class requestOnStandardInput {
+ public:
+  requestOnStandardInput() : saved_(::dup(0)) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    (void)!::write(fds[1], "GET / HTTP/1.1\r\n\r\n", 18);
+    ::close(fds[1]);
+    ::dup2(fds[0], 0);
+    ::close(fds[0]);
+  }
+  ~requestOnStandardInput() {
+    ::dup2(saved_, 0);
+    ::close(saved_);
+  }
+  requestOnStandardInput(const requestOnStandardInput&) = delete;
+  requestOnStandardInput& operator=(const requestOnStandardInput&) = delete;
+
+ private:
+  int saved_;
+};
+
 TEST(RunProcess, CapturesBothStreamsApartWithTheExitStatus) {
   tempDir dir;
   auto prog = dir.script("both", "echo to-out; echo to-err >&2; echo more-out; exit 5");
@@ -88,8 +111,12 @@ TEST(RunProcess, ChildGetsOnlyTheStandardDescriptorsAndAnEmptyInput) {
   // A descriptor opened without close-on-exec, as a library might, must not reach the child.
   int leaky = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(leaky, 0);
-  CommandOutput out = RunProcess(
-      "bash", {"-c", "ls /proc/$$/fd; readlink /proc/$$/fd/0; wc -c; readlink /proc/$$/fd/[12]"});
+  CommandOutput out;
+  {
+    requestOnStandardInput request;
+    out = RunProcess(
+        "bash", {"-c", "ls /proc/$$/fd; readlink /proc/$$/fd/0; wc -c; readlink /proc/$$/fd/[12]"});
+  }
   ::close(leaky);
   EXPECT_EQ(out.Err, nullptr) << errText(out.Err) << out.Stderr;
   std::vector<std::string> lines;
@@ -303,6 +330,7 @@ TEST(RunProcess, StartsTheSameChildWhereClone3IsRefused) {
     } else {
       std::signal(SIGPIPE, SIG_IGN);
       int leaky = ::open("/dev/null", O_RDONLY);  // without close-on-exec
+      requestOnStandardInput request;
       CommandOutput out =
           RunProcess("bash", {"-c",
                               "ls /proc/$$/fd; readlink /proc/$$/fd/0; wc -c; "
@@ -337,6 +365,89 @@ TEST(RunProcess, ConfiguredTimeoutBoundsRunsWithoutLimitsOfTheirOwn) {
   CommandOutput out = RunProcess(prog, {});
   SetCommandTimeout(0);  // back to the default
   EXPECT_EQ(errText(out.Err), prog + ": no answer within 1 s");
+}
+
+// Left to the configuration, a run has 30 s; a configured value that is not positive is the same.
+TEST(RunProcess, DefaultDeadlineIsThirtySeconds) {
+  EXPECT_EQ(CommandTimeout(), std::chrono::seconds(30));
+  EXPECT_EQ(RunLimits{}.timeout, std::chrono::seconds(30));
+  for (int64_t notPositive : {0, -7}) {
+    SetCommandTimeout(45);
+    SetCommandTimeout(notPositive);
+    EXPECT_EQ(CommandTimeout(), std::chrono::seconds(30)) << notPositive;
+  }
+}
+
+// The plug-in ignores SIGPIPE for its own answer's write; a pipeline stage of a program it runs
+// must still end quietly when the stage after it has had enough.
+TEST(RunProcess, PipelineStagesEndQuietlyThoughThePluginIgnoresSigpipe) {
+  auto before = std::signal(SIGPIPE, SIG_IGN);
+  CommandOutput out = RunProcess("bash", {"-c", "yes | head -n 1"});
+  std::signal(SIGPIPE, before);
+  EXPECT_EQ(out.Err, nullptr) << errText(out.Err);
+  EXPECT_EQ(out.Stdout, "y\n");
+  EXPECT_EQ(out.Stderr, "");
+}
+
+// Each run gives back every descriptor it opened (the pipes, the process descriptor).
+TEST(RunProcess, RunsLeaveNoDescriptorOpen) {
+  auto open = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  auto before = open();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunProcess("true", {}).Err, nullptr);
+  EXPECT_EQ(open(), before);
+}
+
+// At the deadline the group is first asked to end: a program may clean up on SIGTERM.
+TEST(RunProcess, GroupIsAskedToEndBeforeItIsKilled) {
+  tempDir dir;
+  std::string prog = dir.script(
+      "prog", "trap 'echo term > " + dir.path() + "/asked; exit 0' TERM\nsleep 100 & wait");
+  CommandOutput out = RunProcess(prog, {}, RunLimits{.timeout = std::chrono::milliseconds(300)});
+  EXPECT_EQ(errText(out.Err), prog + ": no answer within 300 ms");
+  std::string asked;
+  std::ifstream(dir.path() + "/asked") >> asked;
+  EXPECT_EQ(asked, "term");
+}
+
+// On the process's way out every run still going loses its whole group, the program's children
+// too, and no program starts after. Run in a child process of the test, which ends as the
+// plug-in does, at once, without waiting for the run.
+TEST(EndRunningCommands, EndsEveryMemberOfEveryGroupAndRefusesNewRuns) {
+  tempDir dir;
+  const std::string started = dir.path() + "/started";
+  std::string prog = dir.script("prog", "echo $$ > " + started + ".tmp; sleep 100 & mv " + started +
+                                            ".tmp " + started + "; wait");
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(report[0]);
+    std::thread([&] { (void)RunProcess(prog, {}); }).detach();
+    for (int tries = 0; tries < 1000 && !std::filesystem::exists(started); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EndRunningCommands();
+    std::string text = errText(RunProcess("true", {}).Err);
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string got;
+  char buf[512];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(got, "cannot start \"true\": the plug-in is ending");
+  pid_t group = 0;
+  std::ifstream(started) >> group;
+  ASSERT_GT(group, 0) << "the program never started";
+  EXPECT_TRUE(groupGone(group)) << "process group " << group << " outlived the process";
+  ::kill(-group, SIGKILL);
 }
 
 }  // namespace

@@ -495,6 +495,11 @@ TEST(ParseDocument, ReadsLoneSurrogateEscapesAsReplacementCharacters) {
       {R"("\ud834\n")", "\uFFFD\n"},
       {R"("\\ud834")", "\\ud834"},  // an escaped backslash, then plain text
       {R"(["\"", "\udc00"])", "\uFFFD"},
+      // The ends of both halves' ranges pair as any other.
+      {R"("\udbff\udfff")", "\U0010FFFF"},
+      {R"("\ud800\udc00")", "\U00010000"},
+      {R"("\udbff")", "\uFFFD"},
+      {R"("\udfff\udbff")", "\uFFFD\uFFFD"},
   };
   for (const auto& c : cases) {
     auto doc = ParseDocument(c.text);

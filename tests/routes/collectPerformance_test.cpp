@@ -218,5 +218,12 @@ TEST(CollectPerformance, ASourceSlowerThanTheLimitIsLeftBehind) {
                                                     "timedout after 1 seconds "});
 }
 
+// The configuration's limit; left out (0) or not positive, eight minutes.
+TEST(CollectionLimit, ConfiguredSecondsOrEightMinutes) {
+  EXPECT_EQ(collectionLimit(2), std::chrono::seconds(2));
+  EXPECT_EQ(collectionLimit(0), std::chrono::seconds(480));
+  EXPECT_EQ(collectionLimit(-5), std::chrono::seconds(480));
+}
+
 }  // namespace
 }  // namespace kelvane::routes

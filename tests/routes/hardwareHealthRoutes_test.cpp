@@ -92,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  Printed("acpitz\xB0-acpi-0\nAdapter: ACPI interface\n"));
                   },
                   200, "/sensors", "\"sensorName\": \"acpitz-acpi-0\""},
+        // Each stands for one U+FFFD, side by side: both go.
+        RouteCase{"SensorsStrayBytesInARowInAChipName", "Sensors",
+                  [](FakeEnv& e) {
+                    e.SetCommand("sensors",
+                                 Printed("acpitz\xB0\xB0\xB0-acpi-0\nAdapter: ACPI interface\n"));
+                  },
+                  200, "/sensors", "\"sensorName\": \"acpitz-acpi-0\""},
         RouteCase{"SensorsMissing", "Sensors", [](FakeEnv&) {}, 204, "/smartRaid", ""},
         RouteCase{
             "SoftwareRaidArrays", "SoftwareRaid",

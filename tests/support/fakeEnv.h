@@ -154,9 +154,9 @@ class FakeEnv : public env::Env {
     return out;
   }
 
-  // Reads the whole text: the bound is the real reader's.
+  // A text past the bound fails its read, as the real reader's does.
   Result<std::unique_ptr<utils::ReadCloser>> GetFileReader(const std::string& path,
-                                                           size_t) override {
+                                                           size_t maxBytes) override {
     std::string real;
     {
       std::lock_guard lock(mu_);
@@ -167,7 +167,7 @@ class FakeEnv : public env::Env {
         Result<std::string> reading = it->second.front();
         if (it->second.size() > 1) it->second.pop_front();
         if (!reading) return Fail(reading.error());
-        return stream(std::move(*reading));
+        return stream(path, std::move(*reading), maxBytes);
       }
       real = root_ + path;
     }
@@ -179,7 +179,7 @@ class FakeEnv : public env::Env {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
     std::fclose(f);
-    return stream(std::move(content));
+    return stream(path, std::move(content), maxBytes);
   }
 
   // The canned files stand for ones the plug-in may trust.
@@ -213,24 +213,37 @@ class FakeEnv : public env::Env {
     return errors::New("open " + path + ": no such file or directory");
   }
 
-  // A file's text whose closing the fake counts.
+  // A file's text, read up to a bound, whose closing the fake counts.
   class countedStream final : public utils::ReadCloser {
    public:
-    countedStream(std::string text, std::shared_ptr<std::atomic<int>> closes)
-        : text_(std::move(text)), closes_(std::move(closes)) {}
-    Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
+    countedStream(std::string path, std::string text, size_t maxBytes,
+                  std::shared_ptr<std::atomic<int>> closes)
+        : path_(std::move(path)),
+          text_(std::move(text)),
+          left_(maxBytes),
+          closes_(std::move(closes)) {}
+    Result<size_t> Read(char* buf, size_t n) override {
+      auto got = text_.Read(buf, left_ < n ? left_ + 1 : n);
+      if (!got) return got;
+      if (*got > left_) return Fail(errors::New("read " + path_ + ": file too large"));
+      left_ -= *got;
+      return got;
+    }
     Error Close() override {
       ++*closes_;
       return nullptr;
     }
 
    private:
+    std::string path_;
     utils::StringReader text_;
+    size_t left_;
     std::shared_ptr<std::atomic<int>> closes_;
   };
-  Result<std::unique_ptr<utils::ReadCloser>> stream(std::string text) {
+  Result<std::unique_ptr<utils::ReadCloser>> stream(std::string path, std::string text,
+                                                    size_t maxBytes) {
     return std::unique_ptr<utils::ReadCloser>(
-        std::make_unique<countedStream>(std::move(text), closes_));
+        std::make_unique<countedStream>(std::move(path), std::move(text), maxBytes, closes_));
   }
 
   std::mutex mu_;

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -98,6 +100,39 @@ TEST(fdStream, TheWriteBoundCoversAllWritesAndNamesItself) {
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->Error(), "write: not taken by the reader within 1 s");
   EXPECT_TRUE(out.Written());
+}
+
+// The agent may hand over a non-blocking input and write the request a while later: the read
+// waits for it to become readable. The writer keeps its end open until the read has returned
+// (or, where the read never notices the request, for 5 s, after which the hang-up wakes it), so
+// that only readability can end the wait in time.
+TEST(ReadSome, EmptyNonBlockingInputWaitsForTheRequest) {
+  channel c(false);
+  ASSERT_GE(c.write, 0);
+  ASSERT_EQ(::fcntl(c.read, F_SETFL, ::fcntl(c.read, F_GETFL) | O_NONBLOCK), 0);
+  std::mutex mu;
+  std::condition_variable returned;
+  bool done = false;
+  bool hungUp = false;
+  std::thread agent([&] {
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_EQ(::write(c.write, "GET", 3), 3);
+    std::unique_lock lock(mu);
+    hungUp = !returned.wait_for(lock, std::chrono::seconds(5), [&] { return done; });
+    ::close(c.write);
+    c.write = -1;
+  });
+  char buf[16];
+  auto got = ReadSome(c.read, buf, sizeof buf);
+  {
+    std::lock_guard lock(mu);
+    done = true;
+  }
+  returned.notify_one();
+  agent.join();
+  ASSERT_TRUE(got.has_value()) << got.error();
+  EXPECT_EQ(std::string(buf, *got), "GET");
+  EXPECT_FALSE(hungUp) << "the read returned only when the writer hung up";
 }
 
 }  // namespace

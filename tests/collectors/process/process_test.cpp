@@ -83,6 +83,26 @@ TEST(ProcessCollector, CountsHandlesAndSumsPrivateMemoryPerProcess) {
   EXPECT_EQ(lines, 6u);
 }
 
+// Without smaps_rollup a process with thousands of mappings (here 4,000, about 2 MB of smaps)
+// still has all of them summed: the read's bound leaves room for the most mappings a process
+// may have.
+TEST(ProcessCollector, PrivateMemoryOfAProcessWithManyMappingsWithoutARollup) {
+  captureProcessLog();
+  FakePlatform deps;
+  deps.env->SetCommand(kPsLine,
+                       Printed("PID %CPU NLWP RSS VSZ COMMAND\n  42 1.0 1 10 20 /bin/mapper\n"));
+  std::string smaps;
+  for (int i = 0; i < 2000; ++i) smaps += Fixture("smaps-two-mappings.txt");
+  ASSERT_GT(smaps.size(), size_t{1} << 20);
+  deps.env->SetFile("/proc/42/smaps", smaps);
+  deps.env->SetFile("/proc/42/smaps_rollup",
+                    std::vector<Result<std::string>>{Fail(errors::New("open: no such file"))});
+  auto r = collect(deps);
+  ASSERT_TRUE(r) << r.error()->Error();
+  ASSERT_EQ(r->Processes->size(), 1u);
+  EXPECT_EQ((*r->Processes)[0].PrivateBytes, 2000 * 16384);
+}
+
 // ps lists a process that is gone by the time its /proc entries are read: it stays in the
 // answer with zeros, and so does one whose files cannot be parsed.
 TEST(ProcessCollector, VanishedProcessesAreListedWithZeros) {

@@ -251,6 +251,29 @@ TEST_F(StorageCollector, OneDfForAllDevicesAndTheMountedTableFollowsLsblk) {
   EXPECT_FALSE(isDeviceMounted("no-such-device"));
 }
 
+// A device lsblk lists twice counts once, with its last line, and df is asked about it once.
+TEST_F(StorageCollector, DeviceListedTwiceIsAskedOfDfOnce) {
+  deps.env->SetFile("/proc/diskstats",
+                    "   8  0 sda 1 0 0 0 0 0 0 0 0 0 0\n   8  1 sda1 1 0 0 0 0 0 0 0 0 0 0\n");
+  dfRun all = dfForAll({{"sda", fixture("df-device-node-devtmpfs.txt")},
+                        {"sda1", fixture("df-boot-1000-used-3000-available.txt")}});
+  tools.canned[kTypeColumns] = printed(
+      "sda 8:0 0 500107862016 0 disk\nsda1 8:1 0 536870912 0 part /old\n"
+      "sda1 8:1 0 4194304 0 part /boot\n");
+  tools.canned[all.commandLine] = printed(all.output);
+  auto a = collect();
+  ASSERT_TRUE(a) << a.error()->Error();
+  std::vector<std::string> dfRuns;
+  for (const auto& line : deps.env->ran) {
+    if (line.starts_with("df ")) dfRuns.push_back(line);
+  }
+  EXPECT_THAT(dfRuns, ElementsAre(all.commandLine));
+  const auto& partitions = storageNamed(*a, "sda").Partitions.value();
+  ASSERT_THAT(partitions, SizeIs(1));
+  EXPECT_EQ(partitions[0].MountPoint, "/boot");
+  EXPECT_EQ(partitions[0].Metric.TotalSpaceBytes, 4096000);
+}
+
 TEST_F(StorageCollector, OnlyLoopDevicesGiveNullStorages) {
   deps.env->SetFile("/proc/diskstats", fixture("diskstats-loop-only.txt"));
   auto a = collect();

@@ -54,6 +54,15 @@ const Case kCases[] = {
     {"/a/{x", "/a/{x", false, {}},
     {"/a/x}", "/a/x}", false, {}},
     {"/a/{x:[}", "/a/[", false, {}},
+    // Nor the literal text before the unbalanced brace, nor any path in its place.
+    {"/a/{x", "/a/", false, {}},
+    {"/a/{x", "/a/y", false, {}},
+    {"/a/{x/b", "/a/", false, {}},
+    {"/a/{x/b", "/a/y/b", false, {}},
+    {"/a/x}", "/a/x", false, {}},
+    {"/a/x}", "", false, {}},
+    {"/a/{x}}", "/a/y", false, {}},
+    {"/a/}{{x}", "/a/y", false, {}},
     // An expression whose class never closes swallows the variables after it.
     {"/a/{x:[]}/{y}", "/a/]/b", false, {}},
     // The empty template and the empty path only meet each other.

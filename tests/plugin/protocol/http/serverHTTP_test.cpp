@@ -215,6 +215,19 @@ TEST(ReceiveRequest, UnreadableInputIsAnError) {
   }
 }
 
+// An agent that closed its end without writing sent no request at all: the error says the
+// input ended, not that a request was cut short.
+TEST(ReceiveRequest, EmptyInputIsTheEndOfTheInputNotARequest) {
+  utils::StringReader in("");
+  auto req = receive(in);
+  ASSERT_FALSE(req);
+  EXPECT_EQ(req.error()->Error(), "end of stream");
+  utils::StringReader partial("G");
+  auto cut = receive(partial);
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error()->Error(), "partial message");
+}
+
 // A typed request often ends its lines with LF alone; the error says so instead of naming the
 // part of the line the parser stopped at. Other faults keep the parser's own words, and a body
 // may hold any bytes.
