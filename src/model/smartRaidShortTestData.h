@@ -7,6 +7,7 @@
 #include "json/fields.h"
 #include "json/time.h"
 #include "model/recordHead.h"
+#include "model/smartAttributeTexts.h"
 
 namespace kelvane::model {
 
@@ -48,21 +49,13 @@ struct SMARTShortTestAttributeValues {
   KELVANE_FIELDS(
       SMARTShortTestAttributeValues, KELVANE_FIELD(ID, "id", "The ID# column, e.g. 194."),
       KELVANE_FIELD(Name, "name", "The ATTRIBUTE_NAME column, e.g. \"Temperature_Celsius\"."),
-      KELVANE_FIELD(Flag, "flag", "The FLAG column, e.g. \"0x0022\"."),
-      KELVANE_FIELD(Value, "value",
-                    "The VALUE column: the normalised value (1 to 253, higher is better)."),
-      KELVANE_FIELD(Worst, "worst",
-                    "The WORST column: the lowest normalised value the drive has seen."),
-      KELVANE_FIELD(
-          Threshold, "threshold",
-          "The THRESH column: the normalised value at or below which the attribute fails."),
-      KELVANE_FIELD(Stype, "type", "The TYPE column: \"Pre-fail\" or \"Old_age\"."),
-      KELVANE_FIELD(Updated, "updated", "The UPDATED column: \"Always\" or \"Offline\"."),
-      KELVANE_FIELD(WhenFailed, "whenFailed",
-                    "The WHEN_FAILED column: \"-\", \"FAILING_NOW\" or \"In_the_past\"."),
-      KELVANE_FIELD(RawValue, "rawValue",
-                    "The first word of the RAW_VALUE column, as text: a count, hours or degrees "
-                    "Celsius by attribute."))
+      KELVANE_FIELD(Flag, "flag", kSmartFlagText), KELVANE_FIELD(Value, "value", kSmartValueText),
+      KELVANE_FIELD(Worst, "worst", kSmartWorstText),
+      KELVANE_FIELD(Threshold, "threshold", kSmartThresholdText),
+      KELVANE_FIELD(Stype, "type", kSmartTypeText),
+      KELVANE_FIELD(Updated, "updated", kSmartUpdatedText),
+      KELVANE_FIELD(WhenFailed, "whenFailed", kSmartWhenFailedText),
+      KELVANE_FIELD(RawValue, "rawValue", kSmartRawValueText))
 };
 
 struct SMARTRaidShortTestDeviceData {
