@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning, carries the version and the build date of
 # the executable it was built with and describes every route and every setting of the sample
-# configuration.
-#   manual.sh PAGE EXECUTABLE SAMPLE_CONFIGURATION
+# configuration. The executable runs through the emulator, when one is given, for another
+# architecture's build.
+#   manual.sh PAGE EXECUTABLE SAMPLE_CONFIGURATION [EMULATOR...]
 set -euo pipefail
 page="$1" executable="$2" config="$3"
-metadata="$("$executable" Version)"
+shift 3
+metadata="$("$@" "$executable" Version)"
 version="$(jq -r .product_version <<<"$metadata")"
 date="$(jq -r .compiled_on <<<"$metadata")"
 date="${date%%T*}"

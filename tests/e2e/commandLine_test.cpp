@@ -124,7 +124,7 @@ RunResult runAtTerminal(const std::vector<std::string>& args) {
     throw std::runtime_error("openpty");
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe");
-  std::vector<std::string> argv{KELVANE_BINARY};
+  std::vector<std::string> argv = pluginCommand();
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());

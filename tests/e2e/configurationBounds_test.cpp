@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,22 +141,25 @@ TEST(ConfigurationRoute, AFileGoneSinceStartUpIsNotFound) {
   EXPECT_EQ(snapshot(dir.path()), "");
 }
 
-// The rename is made lasting: the directory that holds it is synced after it.
+// The rename is made lasting: the directory that holds it is synced after it. Architectures
+// without a rename call (arm64) make it with renameat or renameat2.
 TEST(ConfigurationRoute, SyncsTheDirectoryAfterTheRename) {
   TempDir dir;
   dir.write("cfg.json", kCurrent);
   RunResult r = runPlugin(
       post("{\"maxProcess\":1}"),
-      {.args = wrapping({"-f", "-qq", "-e", "trace=openat,rename,fsync", "-o", dir.file("calls")},
+      {.args = wrapping({"-f", "-qq", "-e", "trace=openat,rename,renameat,renameat2,fsync", "-o",
+                         dir.file("calls")},
                         dir.file("cfg.json")),
        .binary = "strace"});
   ASSERT_THAT(r.out, StartsWith("HTTP/1.1 200 OK\r\n")) << r.err;
   std::istringstream calls(dir.read("calls"));
+  const std::regex rename("\\brename(at2?)?\\(");
   bool renamed = false;
   std::string directoryFd, line;
   std::vector<std::string> synced;
   while (std::getline(calls, line)) {
-    if (line.find("rename(") != std::string::npos && line.find(dir.file("cfg.json")) != line.npos)
+    if (std::regex_search(line, rename) && line.find(dir.file("cfg.json")) != line.npos)
       renamed = true;
     if (!renamed) continue;
     if (line.find("openat(") != line.npos && line.find("O_DIRECTORY") != line.npos &&

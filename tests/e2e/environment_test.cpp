@@ -13,11 +13,14 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "e2e/plugin_helpers.h"
 
@@ -45,7 +48,9 @@ const std::vector<std::string> kToolVariables = {
     "BLOCKSIZE", "BASH_ENV",   "ENV",         "LD_PRELOAD",      "LD_LIBRARY_PATH"};
 
 // A login history: a boot an hour into this month, a login that a second boot ends as a crash,
-// and the same once more; `last -x` prints two crash lines of this month.
+// and the same once more; `last -x` prints two crash lines of this month. The records are made
+// by the machine's own utmpdump, in the layout its `last` reads, which is not the test's when
+// the test runs under an emulator for another architecture.
 std::string loginHistory() {
   std::time_t now = std::time(nullptr);
   std::tm start{};
@@ -55,22 +60,26 @@ std::string loginHistory() {
   start.tm_min = start.tm_sec = 0;
   start.tm_isdst = -1;
   std::time_t t0 = std::mktime(&start);
-  auto record = [](std::time_t at, short type, pid_t pid, const char* line, const char* user) {
-    utmp u{};
-    u.ut_type = type;
-    u.ut_pid = pid;
-    std::strncpy(u.ut_line, line, sizeof u.ut_line - 1);
-    std::strncpy(u.ut_id, line + std::strlen(line) - std::min<size_t>(std::strlen(line), 4), 4);
-    std::strncpy(u.ut_user, user, sizeof u.ut_user - 1);
-    std::strncpy(u.ut_host, "6.1.0-kv", sizeof u.ut_host - 1);
-    u.ut_tv.tv_sec = static_cast<int32_t>(at);
-    return std::string(reinterpret_cast<const char*>(&u), sizeof u);
+  // utmpdump reads its own columns back only at their full widths.
+  auto record = [](std::time_t at, int type, pid_t pid, const char* line, const char* user) {
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char time[32], text[160];
+    std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S,000000+00:00", &utc);
+    const char* id = line + std::strlen(line) - std::min<size_t>(std::strlen(line), 4);
+    std::snprintf(text, sizeof text,
+                  "[%d] [%05d] [%-4.4s] [%-8.8s] [%-12.12s] [%-20.20s] [%-15.15s] [%s]\n", type,
+                  static_cast<int>(pid), id, user, line, "6.1.0-kv", "0.0.0.0", time);
+    return std::string(text);
   };
-  return record(t0, BOOT_TIME, 0, "~", "reboot") +
-         record(t0 + 60, USER_PROCESS, 100, "pts/0", "kv") +
-         record(t0 + 3600, BOOT_TIME, 0, "~", "reboot") +
-         record(t0 + 3660, USER_PROCESS, 101, "pts/1", "kv") +
-         record(t0 + 7200, BOOT_TIME, 0, "~", "reboot");
+  RunResult made =
+      runProgram({"utmpdump", "-r"}, record(t0, BOOT_TIME, 0, "~", "reboot") +
+                                         record(t0 + 60, USER_PROCESS, 100, "pts/0", "kv") +
+                                         record(t0 + 3600, BOOT_TIME, 0, "~", "reboot") +
+                                         record(t0 + 3660, USER_PROCESS, 101, "pts/1", "kv") +
+                                         record(t0 + 7200, BOOT_TIME, 0, "~", "reboot"));
+  if (made.status != 0 || made.out.empty()) throw std::runtime_error("utmpdump -r: " + made.err);
+  return made.out;
 }
 
 // 8 MiB of swap, 2 MiB of it used.

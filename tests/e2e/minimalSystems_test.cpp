@@ -101,7 +101,7 @@ TEST_P(MinimalSystem, AnswersNeutrallyAndSaysWhatWasNotMeasured) {
                                  std::filesystem::perm_options::add);
     dir.writeExecutable("as-nobody", "#!/bin/sh\nexec " + installed("setpriv") +
                                          " --reuid=65534 --regid=65534 --clear-groups " +
-                                         KELVANE_BINARY + " \"$@\"\n");
+                                         pluginShellCommand() + " \"$@\"\n");
     options.binary = dir.file("as-nobody");
   }
   RunResult r = runPlugin(getRequest(c.route, "ms-1"), options);

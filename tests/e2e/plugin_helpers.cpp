@@ -200,9 +200,11 @@ const std::vector<std::string>& emulator() {
 
 std::vector<std::string> pluginCommand() { return emulated({KELVANE_BINARY}); }
 
-std::string pluginShellCommand() {
+std::string pluginShellCommand() { return shellCommand({KELVANE_BINARY}); }
+
+std::string shellCommand(const std::vector<std::string>& argv) {
   std::string line;
-  for (const auto& word : pluginCommand()) line += (line.empty() ? "" : " ") + shellQuoted(word);
+  for (const auto& word : emulated(argv)) line += (line.empty() ? "" : " ") + shellQuoted(word);
   return line;
 }
 

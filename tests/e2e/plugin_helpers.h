@@ -90,6 +90,9 @@ RunResult runPlugin(const std::string& input, const RunOptions& options = {});
 std::vector<std::string> pluginCommand();
 // The same words shell-quoted on one line, for the scripts of the tests that start it.
 std::string pluginShellCommand();
+// Any program and its arguments shell-quoted on one line, after the emulator's words when it is
+// one of the plug-in's architecture (a test's own helper program), as runPlugin starts it.
+std::string shellCommand(const std::vector<std::string>& argv);
 // The emulator's words, or nothing for a build of this machine's architecture.
 const std::vector<std::string>& emulator();
 // Why a run with readings cannot be made under the emulator (qemu has no fanotify_init, which

@@ -10,6 +10,8 @@
 
 #include "e2e/plugin_helpers.h"
 #include "e2e/schema_helpers.h"
+#include "support/emulation.h"
+#include "support/refuseClone3.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -207,9 +209,13 @@ TEST_F(SideBySideDrives, AnswerAndLogLinesAreThoseOfOneDriveAfterTheOther) {
   }
   EXPECT_THAT(left, ElementsAre("smartctl -a /dev/sdq", "smartctl -a", "smartctl -a /dev/sdr"));
 
+  // Where clone3 is refused no thread starts, and the drives are asked one after the other.
+  if (!kelvane::testing::Clone3RefusalTakes()) {
+    KELVANE_SKIP_UNDER_EMULATION(kelvane::emulation::kSeccompFilters);
+  }
   RunOptions inTurn = late;
-  dir.writeExecutable("in-turn", std::string("#!/bin/sh\nexec ") + KELVANE_DENY_CLONE3 + " " +
-                                     KELVANE_BINARY + " \"$@\"\n");
+  dir.writeExecutable("in-turn", "#!/bin/sh\nexec " + shellCommand({KELVANE_DENY_CLONE3}) + " " +
+                                     pluginShellCommand() + " \"$@\"\n");
   inTurn.binary = dir.file("in-turn");
   RunResult serial = runPlugin(getRequest("/performance/smart", "sd-1"), inTurn);
   EXPECT_EQ(maskTimes(r.out), maskTimes(serial.out));

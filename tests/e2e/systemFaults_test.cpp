@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "e2e/plugin_helpers.h"
+#include "support/emulation.h"
+#include "support/refuseClone3.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -470,8 +472,11 @@ TEST_P(RefusedClone3, AnswersAsWithoutTheProfile) {
   ASSERT_EQ(answerProblems(outside, "rc-1"), "") << outside.err;
   ASSERT_THAT(outside.out, ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
 
-  dir.writeExecutable("refused", std::string("#!/bin/sh\nexec ") + KELVANE_DENY_CLONE3 + " " +
-                                     KELVANE_BINARY + " \"$@\"\n");
+  if (!kelvane::testing::Clone3RefusalTakes()) {
+    KELVANE_SKIP_UNDER_EMULATION(kelvane::emulation::kSeccompFilters);
+  }
+  dir.writeExecutable("refused", "#!/bin/sh\nexec " + shellCommand({KELVANE_DENY_CLONE3}) + " " +
+                                     pluginShellCommand() + " \"$@\"\n");
   options.binary = dir.file("refused");
   RunResult r = runPlugin(getRequest(c.route, "rc-1"), options);
   EXPECT_EQ(answerProblems(r, "rc-1"), "") << r.err;

@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "env/childEnvironment.h"
-#include "support/refuseClone3.h"
 #include "support/emulation.h"
+#include "support/refuseClone3.h"
 #include "tempDir.h"
 
 namespace kelvane::env {
@@ -316,6 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
 // default action for SIGPIPE; start failures read as they read otherwise. Run in a child
 // process of the test, which the refusal stays with.
 TEST(RunProcess, StartsTheSameChildWhereClone3IsRefused) {
+  if (!kelvane::testing::Clone3RefusalTakes()) {
+    KELVANE_SKIP_UNDER_EMULATION(kelvane::emulation::kSeccompFilters);
+  }
   tempDir dir;
   auto plain = dir.file("plain", "#!/bin/sh\necho hi\n", 0644);
   int report[2];

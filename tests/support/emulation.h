@@ -17,6 +17,12 @@ inline constexpr std::string_view kSpawnErrors =
     "qemu runs posix_spawn's child as a plain fork, so a program that cannot start shows as exit "
     "status 127 instead of the spawn's error";
 
+// qemu refuses a guest's seccomp filter (prctl PR_SET_SECCOMP fails with EINVAL), lest the guest
+// refuse calls that qemu makes for itself.
+inline constexpr std::string_view kSeccompFilters =
+    "qemu refuses a guest's seccomp filter (PR_SET_SECCOMP fails with EINVAL), so clone3 cannot "
+    "be refused the way a container's profile refuses it";
+
 }  // namespace kelvane::emulation
 
 #define KELVANE_SKIP_UNDER_EMULATION(reason)    \

@@ -7,6 +7,8 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -34,6 +36,15 @@ inline bool RefuseClone3() {
   sock_fprog filter{static_cast<unsigned short>(sizeof(program) / sizeof(program[0])), program};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Whether the filter can be installed here, tried in a child that ends at once.
+inline bool Clone3RefusalTakes() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(RefuseClone3() ? 0 : 1);
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 }  // namespace kelvane::testing
