@@ -2,8 +2,7 @@
 
 #include <re2/re2.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 
@@ -12,6 +11,7 @@
 #include "collectors/util/readParsed.h"
 #include "collectors/util/streamCloser.h"
 #include "collectors/util/unmeasured.h"
+#include "exception/osError.h"
 #include "procParser/splitLines.h"
 #include "utils/transaction.h"
 
@@ -47,13 +47,6 @@ constexpr int32_t kLastDayMinimum = 10;  // the last-day rule reports only more 
 
 const procParser::Config kMdstatConfig{procParser::ModeKeyValue, true, 0, ":"};
 
-bool isMissingFile(const Error& err) {
-  std::string text = err->Error();
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text.find("no such file") != std::string::npos;
-}
-
 // "Personalities : [raid1] [raid6]" lists at least one personality after its key.
 bool listsPersonality(const procParser::Data& mdstat) {
   const auto* line = mdstat.Find("Personalities");
@@ -75,17 +68,16 @@ std::chrono::year_month_day dateOf(const json::Time& t) {
 }  // namespace
 
 Result<std::string> RaidDataCatalog::GetData() {
-  auto parsed = util::ReadParsedFile(platform, kMdstatConfig, kMdstat);
-  if (!parsed) {
-    if (isMissingFile(parsed.error())) return std::string();
-    return Fail(parsed.error());
+  auto whole = readWhole(*platform.env, kMdstat);
+  if (!whole) {
+    if (errors::ErrnoOf(whole.error()) == ENOENT) return std::string();
+    return Fail(whole.error());
   }
+  utils::StringReader in(*whole);
+  auto parsed = platform.parser->Parse(kMdstatConfig, in);
+  if (!parsed) return Fail(parsed.error());
   std::string text;
-  if (listsPersonality(*parsed)) {
-    auto whole = readWhole(*platform.env, kMdstat);
-    if (!whole) return Fail(whole.error());
-    text = std::move(*whole);
-  }
+  if (listsPersonality(*parsed)) text = std::move(*whole);
   log.Debug(utils::Transaction(), "Get Software Raid Data : %+v", text);
   return text;
 }

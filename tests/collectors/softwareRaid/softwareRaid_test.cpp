@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
 #include "collectors/softwareRaid.h"
+#include "exception/osError.h"
 #include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
 #include "support/rebootCommands.h"
@@ -67,7 +70,9 @@ TEST_P(SoftwareRaidState, MissingOrFailedMemberSetsTheStatus) {
   EXPECT_EQ(r.RebootCount, 0);
   EXPECT_EQ(r.Uptime, "3 days, 4 hours, 12 minutes");
   expectStamped(r);
-  EXPECT_EQ(deps.env->closes(), 2);
+  // Read once, closed once: the text sent is the text checked.
+  EXPECT_EQ(std::count(deps.env->opened.begin(), deps.env->opened.end(), "/proc/mdstat"), 1);
+  EXPECT_EQ(deps.env->closes(), 1);
 }
 
 // Bracketed member numbers, member counts, progress bars and bitmap figures are no member maps.
@@ -112,18 +117,20 @@ TEST(SoftwareRaidState, NothingToReportIsNoRecordAndNoError) {
   }
 }
 
+// Only the errno of a missing file means "no md support": an error that merely reads like one
+// fails the call as any other does.
 TEST(SoftwareRaidState, OtherReadErrorsFailTheCall) {
-  const Error denied = errors::New("open /proc/mdstat: permission denied");
-  const std::pair<const char*, std::vector<Result<std::string>>> cases[] = {
-      {"first read", {Fail(denied)}},
-      {"second read", {Fixture("mdstat-mirror-bitmap.txt"), Fail(denied)}},
+  const Error cases[] = {
+      errors::OSErrorLower("open", "/proc/mdstat", EACCES),
+      errors::New("open /proc/mdstat: no such file or directory"),
+      errors::OSErrorLower("read", "/proc/mdstat", EIO),
   };
-  for (const auto& [name, readings] : cases) {
+  for (const Error& err : cases) {
     FakePlatform deps;
-    deps.env->SetFile("/proc/mdstat", readings);
+    deps.env->SetFile("/proc/mdstat", std::vector<Result<std::string>>{Fail(err)});
     auto res = GetData(deps);
-    ASSERT_FALSE(res) << name;
-    EXPECT_EQ(res.error(), denied) << name;
+    ASSERT_FALSE(res) << err->Error();
+    EXPECT_EQ(res.error(), err);
   }
 }
 
