@@ -204,8 +204,7 @@ SensorsDataCatalog GetCatalog(const Platform& platform) {
 
 namespace kelvane::collectors {
 
-Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform,
-                                                       const model::PerformanceContext&) {
+Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform) {
   return sensors::GetCatalog(platform).GetData();
 }
 

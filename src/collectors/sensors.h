@@ -6,7 +6,6 @@
 
 #include "collectors/platform.h"
 #include "json/fields.h"
-#include "model/performanceContext.h"
 #include "model/sensors.h"
 #include "runtime/logger/logger.h"
 
@@ -70,7 +69,6 @@ std::string removeReplacementCharacters(std::string_view text);
 namespace kelvane::collectors {
 
 // No record (null) and no error when `sensors` is missing, fails or prints no chip.
-Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform,
-                                                       const model::PerformanceContext& ctx);
+Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform);
 
 }  // namespace kelvane::collectors

@@ -197,13 +197,11 @@ Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(const Platform& p
 
 namespace kelvane::collectors {
 
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(
-    const Platform& platform, const model::PerformanceContext&) {
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(const Platform& platform) {
   return softwareRaid::GetData(platform);
 }
 
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(
-    const Platform& platform, const model::PerformanceContext&) {
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(const Platform& platform) {
   return softwareRaid::GetRebootData(platform, json::Time::NowUTC());
 }
 

@@ -7,7 +7,6 @@
 #include "collectors/platform.h"
 #include "collectors/util/unmeasured.h"
 #include "json/time.h"
-#include "model/performanceContext.h"
 #include "model/softwareRaidData.h"
 #include "runtime/logger/logger.h"
 
@@ -60,11 +59,9 @@ Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(const Platform& p
 namespace kelvane::collectors {
 
 // The software-RAID state; null when /proc/mdstat is missing or lists no personality.
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(
-    const Platform& platform, const model::PerformanceContext& ctx);
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(const Platform& platform);
 
 // The reboot count now; null when neither reboot rule reports a crash.
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(
-    const Platform& platform, const model::PerformanceContext& ctx);
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(const Platform& platform);
 
 }  // namespace kelvane::collectors

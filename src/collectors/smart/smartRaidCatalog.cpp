@@ -70,8 +70,7 @@ void SMARTRaidCatalog::getSMARTValues(model::SMARTRaidDeviceData& device) {
 
 namespace kelvane::collectors {
 
-Result<std::shared_ptr<model::SMARTRaidData>> CollectSmart(const Platform& platform,
-                                                           const model::PerformanceContext&) {
+Result<std::shared_ptr<model::SMARTRaidData>> CollectSmart(const Platform& platform) {
   return smart::GetCatalog(platform).GetData();
 }
 

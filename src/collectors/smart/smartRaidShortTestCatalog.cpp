@@ -103,7 +103,7 @@ void SMARTRaidShortTestCatalog::getSMARTHealthResult(model::SMARTRaidShortTestDe
 namespace kelvane::collectors {
 
 Result<std::shared_ptr<model::SMARTRaidShortTestData>> CollectSmartShortTest(
-    const Platform& platform, const model::PerformanceContext&) {
+    const Platform& platform) {
   return smart::GetSMARTRaidShortTestCatalog(platform).GetData();
 }
 

@@ -205,8 +205,7 @@ Result<diskInfoTable> storageCollector::getDiskInfo() {
   return diskInfo;
 }
 
-Result<model::PerformanceStorages> CollectStorage(const Platform& platform,
-                                                  const model::PerformanceContext&) {
+Result<model::PerformanceStorages> CollectStorage(const Platform& platform) {
   return storageCollector(platform, logger::Get()).Collect();
 }
 
