@@ -56,7 +56,7 @@ class storageCollector {
 
   Result<model::PerformanceStorages> Collect();
 
-  // Device name -> size, space and mount point; records every device in the mounted table.
+  // Device name -> size, space, whether it is mounted and its mount point.
   Result<diskInfoTable> getDiskInfo();
 
  private:
