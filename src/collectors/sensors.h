@@ -40,16 +40,6 @@ SensorsOutput parseSensorsOutput(std::string text);
 // The sensors answer from what `sensors` prints: each chip with its temperature and core
 // readings.
 
-struct SensorsDataCatalog {
-  const Platform& platform;
-  logger::Log& log;
-
-  // No record (null) and no error when `sensors` is missing, fails or prints no chip.
-  Result<std::shared_ptr<model::Sensors>> GetData();
-};
-
-SensorsDataCatalog GetCatalog(const Platform& platform);
-
 // Runs `sensors`; "lm-sensors missing" when it cannot run or fails.
 Result<SensorsOutput> readSensorsOutput(env::Env& env);
 

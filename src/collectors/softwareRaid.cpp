@@ -171,38 +171,30 @@ std::shared_ptr<model::SoftwareRaidData> newRecord(RaidDataCatalog& catalog, std
 
 }  // namespace
 
-Result<std::shared_ptr<model::SoftwareRaidData>> GetData(const Platform& platform) {
-  auto catalog = GetCatalog(platform);
-  auto text = catalog.GetData();
-  if (!text) return Fail(text.error());
-  if (text->empty()) return nullptr;
-  auto res = newRecord(catalog, "mdadm");
-  if (checkSoftwareRAIDErrorState(*text)) res->Status = 1;
-  res->Data = std::move(*text);
-  return res;
-}
-
-Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(const Platform& platform,
-                                                               const json::Time& now) {
-  auto catalog = GetCatalog(platform);
-  auto count = catalog.GetRebootCount(now);
-  if (!count) return Fail(count.error());
-  if (*count < 1) return nullptr;
-  auto res = newRecord(catalog, "reboot");
-  res->RebootCount = *count;
-  return res;
-}
-
 }  // namespace kelvane::collectors::softwareRaid
 
 namespace kelvane::collectors {
 
 Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(const Platform& platform) {
-  return softwareRaid::GetData(platform);
+  auto catalog = softwareRaid::GetCatalog(platform);
+  auto text = catalog.GetData();
+  if (!text) return Fail(text.error());
+  if (text->empty()) return nullptr;
+  auto res = softwareRaid::newRecord(catalog, "mdadm");
+  if (softwareRaid::checkSoftwareRAIDErrorState(*text)) res->Status = 1;
+  res->Data = std::move(*text);
+  return res;
 }
 
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(const Platform& platform) {
-  return softwareRaid::GetRebootData(platform, json::Time::NowUTC());
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(const Platform& platform,
+                                                                   const json::Time& now) {
+  auto catalog = softwareRaid::GetCatalog(platform);
+  auto count = catalog.GetRebootCount(now);
+  if (!count) return Fail(count.error());
+  if (*count < 1) return nullptr;
+  auto res = softwareRaid::newRecord(catalog, "reboot");
+  res->RebootCount = *count;
+  return res;
 }
 
 }  // namespace kelvane::collectors

@@ -60,7 +60,7 @@ TEST_P(SoftwareRaidState, MissingOrFailedMemberSetsTheStatus) {
   FakePlatform deps;
   deps.env->SetFile("/proc/mdstat", GetParam().mdstat);
   AnswerUptimeInWords(*deps.env, Printed("up 3 days, 4 hours, 12 minutes\n"));
-  auto res = GetData(deps);
+  auto res = CollectSoftwareRaid(deps);
   ASSERT_TRUE(res) << res.error()->Error();
   ASSERT_TRUE(*res);
   const auto& r = **res;
@@ -95,7 +95,7 @@ TEST(SoftwareRaidState, RecordWithoutUptimeWhenUptimeFails) {
   FakePlatform deps;
   deps.env->SetFile("/proc/mdstat", Fixture("mdstat-mirror-bitmap.txt"));
   AnswerUptimeInWords(*deps.env, Failed("uptime: invalid option -- 'p'\n"));
-  auto res = GetData(deps);
+  auto res = CollectSoftwareRaid(deps);
   ASSERT_TRUE(res && *res);
   EXPECT_EQ((*res)->Uptime, "");
   EXPECT_EQ((*res)->Status, 0);
@@ -110,7 +110,7 @@ TEST(SoftwareRaidState, NothingToReportIsNoRecordAndNoError) {
   for (const auto& [name, mdstat] : cases) {
     FakePlatform deps;
     if (mdstat) deps.env->SetFile("/proc/mdstat", *mdstat);
-    auto res = GetData(deps);
+    auto res = CollectSoftwareRaid(deps);
     ASSERT_TRUE(res) << name << ": " << res.error()->Error();
     EXPECT_EQ(*res, nullptr) << name;
     EXPECT_TRUE(deps.env->ran.empty()) << name;
@@ -128,7 +128,7 @@ TEST(SoftwareRaidState, OtherReadErrorsFailTheCall) {
   for (const Error& err : cases) {
     FakePlatform deps;
     deps.env->SetFile("/proc/mdstat", std::vector<Result<std::string>>{Fail(err)});
-    auto res = GetData(deps);
+    auto res = CollectSoftwareRaid(deps);
     ASSERT_FALSE(res) << err->Error();
     EXPECT_EQ(res.error(), err);
   }
@@ -152,7 +152,7 @@ TEST_P(RebootCount, CrashesOfTheMonthAfterARecentStartOrManyOnTheLastDay) {
   AnswerUptimeSeconds(*deps.env, c.uptimeSeconds);
   AnswerCrashCount(*deps.env, c.crashCount);
   AnswerUptimeInWords(*deps.env, Printed("up 1 hour, 2 minutes"));
-  auto res = GetRebootData(deps, c.now);
+  auto res = CollectRebootData(deps, c.now);
   ASSERT_TRUE(res) << res.error()->Error();
   EXPECT_EQ(deps.env->askedFor, c.asked);
   if (c.count == 0) {
