@@ -30,8 +30,6 @@ struct SMARTRaidCatalog {
   void getSMARTValues(model::SMARTRaidDeviceData& device);
 };
 
-SMARTRaidCatalog GetCatalog(const Platform& platform);
-
 }  // namespace kelvane::collectors::smart
 
 namespace kelvane::collectors {

@@ -13,10 +13,6 @@
 
 namespace kelvane::collectors::smart {
 
-SMARTRaidShortTestCatalog GetSMARTRaidShortTestCatalog(const Platform& platform) {
-  return SMARTRaidShortTestCatalog{platform, logger::Get()};
-}
-
 Result<std::shared_ptr<model::SMARTRaidShortTestData>> SMARTRaidShortTestCatalog::GetData() {
   log.Debug(utils::Transaction(), "GetData for SMART Raid Short Test");
   auto record = std::make_shared<model::SMARTRaidShortTestData>();
@@ -104,7 +100,7 @@ namespace kelvane::collectors {
 
 Result<std::shared_ptr<model::SMARTRaidShortTestData>> CollectSmartShortTest(
     const Platform& platform) {
-  return smart::GetSMARTRaidShortTestCatalog(platform).GetData();
+  return smart::SMARTRaidShortTestCatalog{platform, logger::Get()}.GetData();
 }
 
 }  // namespace kelvane::collectors

@@ -41,8 +41,6 @@ struct SMARTRaidShortTestCatalog {
   void getSMARTHealthResult(model::SMARTRaidShortTestDeviceData& device);
 };
 
-SMARTRaidShortTestCatalog GetSMARTRaidShortTestCatalog(const Platform& platform);
-
 }  // namespace kelvane::collectors::smart
 
 namespace kelvane::collectors {
