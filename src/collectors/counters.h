@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "collectors/platform.h"
-#include "model/performanceContext.h"
 #include "model/performanceCounter.h"
 
 namespace kelvane::collectors {
@@ -22,14 +21,12 @@ Result<model::PerformanceCounterConfig> ReadCounterConfig(const Platform& platfo
 
 // No record (null) means there is nothing to report.
 inline Result<std::shared_ptr<model::generic::Performance>> CollectGenericCounter(
-    const model::PerformanceContext&, const model::PerformanceCounterConfig&) {
+    const model::PerformanceCounterConfig&) {
   return nullptr;
 }
 
-inline Error ToggleCounters(const model::PerformanceContext&, const CounterOperations&) {
-  return nullptr;
-}
+inline Error ToggleCounters(const CounterOperations&) { return nullptr; }
 
-inline Error RepairCounters(const model::PerformanceContext&) { return nullptr; }
+inline Error RepairCounters() { return nullptr; }
 
 }  // namespace kelvane::collectors

@@ -78,8 +78,7 @@ model::PerformanceMemory translateMemory::translateMemoryProcToModel(
   return m;
 }
 
-Result<model::PerformanceMemory> CollectMemory(const Platform& platform,
-                                               const model::PerformanceContext&) {
+Result<model::PerformanceMemory> CollectMemory(const Platform& platform) {
   auto meminfo = util::ReadParsedFile(platform, kMeminfo, "/proc/meminfo");
   if (!meminfo) return Fail(meminfo.error());
   auto vmstat = util::ReadParsedFile(platform, kVmstat, "/proc/vmstat");

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "collectors/platform.h"
-#include "model/performanceContext.h"
 #include "model/performanceMemory.h"
 #include "procParser/parser.h"
 #include "runtime/logger/logger.h"
@@ -12,8 +11,7 @@
 namespace kelvane::collectors {
 
 // The memory record from /proc/meminfo and /proc/vmstat; a file that cannot be read fails it.
-Result<model::PerformanceMemory> CollectMemory(const Platform& platform,
-                                               const model::PerformanceContext& ctx);
+Result<model::PerformanceMemory> CollectMemory(const Platform& platform);
 
 // Turns parsed /proc/meminfo and /proc/vmstat into the memory record.
 struct translateMemory {

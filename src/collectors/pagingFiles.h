@@ -3,12 +3,10 @@
 #include "collectors/platform.h"
 #include "exception/error.h"
 #include "model/pagingFiles.h"
-#include "model/performanceContext.h"
 
 namespace kelvane::collectors {
 
-inline Result<model::PagingFiles> CollectPagingFiles(const Platform&,
-                                                     const model::PerformanceContext&) {
+inline Result<model::PagingFiles> CollectPagingFiles(const Platform&) {
   return model::PagingFiles{};
 }
 

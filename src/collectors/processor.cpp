@@ -284,13 +284,11 @@ model::PerformanceProcessors convertProcessorDataToAPIModel(
   return translateProcessorsProcToModel(machine, translateProcessorProcToModel(instances, machine));
 }
 
-Result<model::PerformanceProcessors> CollectProcessors(const Platform& platform,
-                                                       const model::PerformanceContext&) {
+Result<model::PerformanceProcessors> CollectProcessors(const Platform& platform) {
   return processorSampler(platform).Processors();
 }
 
-Result<model::PerformanceProcessors> CollectProcessor(const Platform& platform, int32_t index,
-                                                      const model::PerformanceContext&) {
+Result<model::PerformanceProcessors> CollectProcessor(const Platform& platform, int32_t index) {
   return processorSampler(platform).ProcessorByIndex(index);
 }
 

@@ -5,18 +5,15 @@
 #include <vector>
 
 #include "collectors/platform.h"
-#include "model/performanceContext.h"
 #include "model/performanceProcessor.h"
 #include "procParser/parser.h"
 
 namespace kelvane::collectors {
 
 // The machine total and every core, over a sampling window.
-Result<model::PerformanceProcessors> CollectProcessors(const Platform& platform,
-                                                       const model::PerformanceContext& ctx);
+Result<model::PerformanceProcessors> CollectProcessors(const Platform& platform);
 // The machine total plus the one core cpu<index>; "InvalidProcessorIndex" when there is none.
-Result<model::PerformanceProcessors> CollectProcessor(const Platform& platform, int32_t index,
-                                                      const model::PerformanceContext& ctx);
+Result<model::PerformanceProcessors> CollectProcessor(const Platform& platform, int32_t index);
 
 // One processor line of one /proc/stat reading, in ticks.
 struct rawCPUSample {

@@ -168,8 +168,13 @@ Result<SensorsOutput> readSensorsOutput(env::Env& env) {
   return parseSensorsOutput(std::move(out.Stdout));
 }
 
-Result<std::shared_ptr<model::Sensors>> SensorsDataCatalog::GetData() {
-  auto output = readSensorsOutput(*platform.env);
+}  // namespace kelvane::collectors::sensors
+
+namespace kelvane::collectors {
+
+Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform) {
+  logger::Log& log = logger::Get();
+  auto output = sensors::readSensorsOutput(*platform.env);
   if (!output || output->Chips.empty()) {
     Error cause = output ? nullptr : output.error();
     log.Warn(utils::Transaction(),
@@ -186,7 +191,7 @@ Result<std::shared_ptr<model::Sensors>> SensorsDataCatalog::GetData() {
     std::string_view name = procParser::TrimSpace(chip.Name);
     // A line of limits wrapped below its reading is no chip.
     if (name.empty() || name.find('(') != std::string_view::npos) continue;
-    auto data = getChipData(chip, std::string(name));
+    auto data = sensors::getChipData(chip, std::string(name));
     if (!res->Info) res->Info.emplace();
     model::SensorsInfo info{std::move(data.name), std::move(data.adapter), std::nullopt};
     if (!data.readings.empty()) info.Type = std::move(data.readings);
@@ -194,19 +199,6 @@ Result<std::shared_ptr<model::Sensors>> SensorsDataCatalog::GetData() {
   }
   log.Debug(utils::Transaction(), "GetSensorsData : res %+v ", *res);
   return res;
-}
-
-SensorsDataCatalog GetCatalog(const Platform& platform) {
-  return SensorsDataCatalog{platform, logger::Get()};
-}
-
-}  // namespace kelvane::collectors::sensors
-
-namespace kelvane::collectors {
-
-Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform,
-                                                       const model::PerformanceContext&) {
-  return sensors::GetCatalog(platform).GetData();
 }
 
 }  // namespace kelvane::collectors

@@ -6,7 +6,6 @@
 
 #include "collectors/platform.h"
 #include "json/fields.h"
-#include "model/performanceContext.h"
 #include "model/sensors.h"
 #include "runtime/logger/logger.h"
 
@@ -41,16 +40,6 @@ SensorsOutput parseSensorsOutput(std::string text);
 // The sensors answer from what `sensors` prints: each chip with its temperature and core
 // readings.
 
-struct SensorsDataCatalog {
-  const Platform& platform;
-  logger::Log& log;
-
-  // No record (null) and no error when `sensors` is missing, fails or prints no chip.
-  Result<std::shared_ptr<model::Sensors>> GetData();
-};
-
-SensorsDataCatalog GetCatalog(const Platform& platform);
-
 // Runs `sensors`; "lm-sensors missing" when it cannot run or fails.
 Result<SensorsOutput> readSensorsOutput(env::Env& env);
 
@@ -70,7 +59,6 @@ std::string removeReplacementCharacters(std::string_view text);
 namespace kelvane::collectors {
 
 // No record (null) and no error when `sensors` is missing, fails or prints no chip.
-Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform,
-                                                       const model::PerformanceContext& ctx);
+Result<std::shared_ptr<model::Sensors>> CollectSensors(const Platform& platform);
 
 }  // namespace kelvane::collectors

@@ -2,8 +2,7 @@
 
 #include <re2/re2.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 
@@ -12,6 +11,7 @@
 #include "collectors/util/readParsed.h"
 #include "collectors/util/streamCloser.h"
 #include "collectors/util/unmeasured.h"
+#include "exception/osError.h"
 #include "procParser/splitLines.h"
 #include "utils/transaction.h"
 
@@ -47,13 +47,6 @@ constexpr int32_t kLastDayMinimum = 10;  // the last-day rule reports only more 
 
 const procParser::Config kMdstatConfig{procParser::ModeKeyValue, true, 0, ":"};
 
-bool isMissingFile(const Error& err) {
-  std::string text = err->Error();
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text.find("no such file") != std::string::npos;
-}
-
 // "Personalities : [raid1] [raid6]" lists at least one personality after its key.
 bool listsPersonality(const procParser::Data& mdstat) {
   const auto* line = mdstat.Find("Personalities");
@@ -75,17 +68,16 @@ std::chrono::year_month_day dateOf(const json::Time& t) {
 }  // namespace
 
 Result<std::string> RaidDataCatalog::GetData() {
-  auto parsed = util::ReadParsedFile(platform, kMdstatConfig, kMdstat);
-  if (!parsed) {
-    if (isMissingFile(parsed.error())) return std::string();
-    return Fail(parsed.error());
+  auto whole = readWhole(*platform.env, kMdstat);
+  if (!whole) {
+    if (errors::ErrnoOf(whole.error()) == ENOENT) return std::string();
+    return Fail(whole.error());
   }
+  utils::StringReader in(*whole);
+  auto parsed = platform.parser->Parse(kMdstatConfig, in);
+  if (!parsed) return Fail(parsed.error());
   std::string text;
-  if (listsPersonality(*parsed)) {
-    auto whole = readWhole(*platform.env, kMdstat);
-    if (!whole) return Fail(whole.error());
-    text = std::move(*whole);
-  }
+  if (listsPersonality(*parsed)) text = std::move(*whole);
   log.Debug(utils::Transaction(), "Get Software Raid Data : %+v", text);
   return text;
 }
@@ -179,40 +171,30 @@ std::shared_ptr<model::SoftwareRaidData> newRecord(RaidDataCatalog& catalog, std
 
 }  // namespace
 
-Result<std::shared_ptr<model::SoftwareRaidData>> GetData(const Platform& platform) {
-  auto catalog = GetCatalog(platform);
-  auto text = catalog.GetData();
-  if (!text) return Fail(text.error());
-  if (text->empty()) return nullptr;
-  auto res = newRecord(catalog, "mdadm");
-  if (checkSoftwareRAIDErrorState(*text)) res->Status = 1;
-  res->Data = std::move(*text);
-  return res;
-}
-
-Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(const Platform& platform,
-                                                               const json::Time& now) {
-  auto catalog = GetCatalog(platform);
-  auto count = catalog.GetRebootCount(now);
-  if (!count) return Fail(count.error());
-  if (*count < 1) return nullptr;
-  auto res = newRecord(catalog, "reboot");
-  res->RebootCount = *count;
-  return res;
-}
-
 }  // namespace kelvane::collectors::softwareRaid
 
 namespace kelvane::collectors {
 
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(
-    const Platform& platform, const model::PerformanceContext&) {
-  return softwareRaid::GetData(platform);
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(const Platform& platform) {
+  auto catalog = softwareRaid::GetCatalog(platform);
+  auto text = catalog.GetData();
+  if (!text) return Fail(text.error());
+  if (text->empty()) return nullptr;
+  auto res = softwareRaid::newRecord(catalog, "mdadm");
+  if (softwareRaid::checkSoftwareRAIDErrorState(*text)) res->Status = 1;
+  res->Data = std::move(*text);
+  return res;
 }
 
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(
-    const Platform& platform, const model::PerformanceContext&) {
-  return softwareRaid::GetRebootData(platform, json::Time::NowUTC());
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(const Platform& platform,
+                                                                   const json::Time& now) {
+  auto catalog = softwareRaid::GetCatalog(platform);
+  auto count = catalog.GetRebootCount(now);
+  if (!count) return Fail(count.error());
+  if (*count < 1) return nullptr;
+  auto res = softwareRaid::newRecord(catalog, "reboot");
+  res->RebootCount = *count;
+  return res;
 }
 
 }  // namespace kelvane::collectors

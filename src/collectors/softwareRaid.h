@@ -7,7 +7,6 @@
 #include "collectors/platform.h"
 #include "collectors/util/unmeasured.h"
 #include "json/time.h"
-#include "model/performanceContext.h"
 #include "model/softwareRaidData.h"
 #include "runtime/logger/logger.h"
 
@@ -46,25 +45,15 @@ RaidDataCatalog GetCatalog(const Platform& platform);
 // The last day (28 to 31) of the time's month in UTC.
 int getLastDayOfMonth(const json::Time& t);
 
-// The two answers built on RaidDataCatalog: the software-RAID state and the reboot count.
-
-// No record (null) and no error when /proc/mdstat is missing or lists no personality.
-Result<std::shared_ptr<model::SoftwareRaidData>> GetData(const Platform& platform);
-
-// No record when neither reboot rule reports a crash at `now`.
-Result<std::shared_ptr<model::SoftwareRaidData>> GetRebootData(const Platform& platform,
-                                                               const json::Time& now);
-
 }  // namespace kelvane::collectors::softwareRaid
 
 namespace kelvane::collectors {
 
 // The software-RAID state; null when /proc/mdstat is missing or lists no personality.
-Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(
-    const Platform& platform, const model::PerformanceContext& ctx);
+Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(const Platform& platform);
 
-// The reboot count now; null when neither reboot rule reports a crash.
+// The reboot count at `now`; null when neither reboot rule reports a crash.
 Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(
-    const Platform& platform, const model::PerformanceContext& ctx);
+    const Platform& platform, const json::Time& now = json::Time::NowUTC());
 
 }  // namespace kelvane::collectors

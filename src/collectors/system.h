@@ -3,12 +3,10 @@
 #include "collectors/platform.h"
 #include "exception/error.h"
 #include "model/performanceCollection.h"
-#include "model/performanceContext.h"
 
 namespace kelvane::collectors {
 
-inline Result<model::PerformanceSystem> CollectSystem(const Platform&,
-                                                      const model::PerformanceContext&) {
+inline Result<model::PerformanceSystem> CollectSystem(const Platform&) {
   return model::PerformanceSystem{};
 }
 

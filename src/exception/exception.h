@@ -11,14 +11,24 @@ namespace kelvane::exception {
 // Return addresses of a call stack; resolved to names only when printed.
 using stack = std::vector<const void*>;
 
-class Exception : public ErrorValue {
+class Exception final : public ErrorValue {
  public:
+  Exception(std::string code, kelvane::Error inner, stack callers)
+      : errorCode_(std::move(code)), inner_(std::move(inner)), callers_(std::move(callers)) {}
+
   // The code alone.
-  std::string Error() const override = 0;
+  std::string Error() const override { return errorCode_; }
   // Extra data; null when none (no exception made by this system carries any).
-  virtual const std::map<std::string, std::string>* GetData() const = 0;
-  virtual std::string GetErrorCode() const = 0;
-  virtual kelvane::Error GetInnerError() const = 0;
+  const std::map<std::string, std::string>* GetData() const { return nullptr; }
+  std::string GetErrorCode() const { return errorCode_; }
+  kelvane::Error GetInnerError() const { return inner_; }
+  // %s: the code; %v: the code, the first frame and the cause; %+v: every frame.
+  std::string Format(char verb, bool plus) const override;
+
+ private:
+  std::string errorCode_;
+  kelvane::Error inner_;
+  stack callers_;
 };
 
 // Makes an exception; the captured stack (at most 32 frames) starts at New's caller.

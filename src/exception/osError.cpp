@@ -18,8 +18,31 @@ std::string OSErrorTextLower(int err) {
   return text;
 }
 
+namespace {
+class osError final : public ErrorValue {
+ public:
+  osError(std::string text, int err) : text_(std::move(text)), errno_(err) {}
+  std::string Error() const override { return text_; }
+  int Errno() const { return errno_; }
+
+ private:
+  std::string text_;
+  int errno_;
+};
+}  // namespace
+
 Error OSError(std::string_view op, const std::string& path, int err) {
-  return New(std::string(op) + " " + path + ": " + OSErrorText(err));
+  return std::make_shared<osError>(std::string(op) + " " + path + ": " + OSErrorText(err), err);
+}
+
+Error OSErrorLower(std::string_view op, const std::string& path, int err) {
+  return std::make_shared<osError>(std::string(op) + " " + path + ": " + OSErrorTextLower(err),
+                                   err);
+}
+
+int ErrnoOf(const Error& err) {
+  const auto* os = dynamic_cast<const osError*>(err.get());
+  return os ? os->Errno() : 0;
 }
 
 }  // namespace kelvane::errors

@@ -67,9 +67,8 @@ Error answerEscape() {
       exception::New(routes::ErrPluginMsgListener,
                      errors::New(util::Sprintf("%v, StackTrace : %s", crash.what, crash.stack)));
   if (!utils::AnswerWritten()) {
-    auto server =
-        plugin::protocol::http::NewServer(utils::StandardInput(), utils::StandardOutput());
-    routes::SendErrorResponse(*server, 500, nullptr, "", err);
+    plugin::protocol::http::Server server(utils::StandardInput(), utils::StandardOutput());
+    routes::SendErrorResponse(server, 500, nullptr, "", err);
   }
   return err;
 }

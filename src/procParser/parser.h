@@ -66,15 +66,15 @@ class Data {
   size_t keyField_ = 0;
 };
 
+// Keeps nothing between calls: one instance may serve any number of parses, also at once.
 class Parser {
  public:
-  virtual ~Parser();
   // Reads the stream to its end (or to a line too long to hold) and splits every line.
   // Never closes the stream: whoever opened it does.
-  virtual Result<Data> Parse(const Config& cfg, utils::Reader& stream) = 0;
+  Result<Data> Parse(const Config& cfg, utils::Reader& stream) const;
 };
 
-// A simpleParser wired with the standard mode handlers and line reader.
+// The parser every collector shares.
 std::shared_ptr<Parser> NewParser();
 
 }  // namespace kelvane::procParser

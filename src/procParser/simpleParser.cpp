@@ -5,9 +5,7 @@
 
 namespace kelvane::procParser {
 
-Parser::~Parser() = default;
-
-Result<Data> simpleParser::Parse(const Config& cfg, utils::Reader& stream) {
+Result<Data> Parser::Parse(const Config& cfg, utils::Reader& stream) const {
   procReaderScanner reader(stream);
   return ParseLines(cfg, reader);
 }
@@ -38,6 +36,6 @@ Result<Data> ParseLines(const Config& cfg, procReader& reader) {
   }
 }
 
-std::shared_ptr<Parser> NewParser() { return std::make_shared<simpleParser>(); }
+std::shared_ptr<Parser> NewParser() { return std::make_shared<Parser>(); }
 
 }  // namespace kelvane::procParser

@@ -4,12 +4,6 @@
 
 namespace kelvane::procParser {
 
-// Keeps nothing between calls: one instance may serve any number of parses, also at once.
-class simpleParser final : public Parser {
- public:
-  Result<Data> Parse(const Config& cfg, utils::Reader& stream) override;
-};
-
 // The lines the reader gives, split by cfg's mode: what Parse does once the stream has its
 // reader. A reader error other than the end is returned instead of the lines.
 Result<Data> ParseLines(const Config& cfg, procReader& reader);

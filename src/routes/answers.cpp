@@ -27,7 +27,7 @@ HandleResult ProcessorIndexAnswer(RouteCall& call) {
       return Fail(exception::New(collectors::InvalidProcessorIndex));
     }
     auto processor =
-        collectors::CollectProcessor(call.wiring.platform, static_cast<int32_t>(*index), call.ctx);
+        collectors::CollectProcessor(call.wiring.platform, static_cast<int32_t>(*index));
     if (!processor) {
       return Fail(exception::New(ErrPluginMsgListener, serviceError(processor.error())));
     }
@@ -40,7 +40,7 @@ HandleResult ProcessorIndexAnswer(RouteCall& call) {
 // The task input is read only once the list is there, and its failures cost the agent only the
 // two headers.
 HandleResult ProcessAnswer(RouteCall& call) {
-  auto record = collectors::CollectProcesses(call.wiring.platform, call.ctx);
+  auto record = collectors::CollectProcesses(call.wiring.platform);
   if (!record) return HandleResult{nullptr, record.error()};
   auto answer = writeResponse(*record, call.BrokerPath(), "false", call.ctx.TransactionID);
   if (answer.err || !answer.response) return answer;
@@ -59,7 +59,7 @@ HandleResult ProcessAnswer(RouteCall& call) {
 HandleResult GenericCounterAnswer(RouteCall& call) {
   auto cfg = collectors::ReadCounterConfig(call.wiring.platform);
   if (!cfg) return HandleResult{nullptr, cfg.error()};
-  auto record = collectors::CollectGenericCounter(call.ctx, *cfg);
+  auto record = collectors::CollectGenericCounter(*cfg);
   if (!record) return HandleResult{nullptr, record.error()};
   if (!*record) {
     logger::Get().Debug(call.ctx.TransactionID, "Generic performance counter data is nil");
@@ -77,8 +77,7 @@ HandleResult CounterToggleAnswer(RouteCall& call) {
     return HandleResult{nullptr, loaded.err};
   }
   const auto& ops = loaded.config->PerformanceCounterOperation;
-  if (Error err =
-          collectors::ToggleCounters(call.ctx, ops ? *ops : collectors::CounterOperations{})) {
+  if (Error err = collectors::ToggleCounters(ops ? *ops : collectors::CounterOperations{})) {
     return HandleResult{nullptr, serviceError(err)};
   }
   return HandleResult{createNilResponseBody(call.NilBrokerPath(), "true", call.ctx.TransactionID),
@@ -86,7 +85,7 @@ HandleResult CounterToggleAnswer(RouteCall& call) {
 }
 
 HandleResult CounterRepairAnswer(RouteCall& call) {
-  if (Error err = collectors::RepairCounters(call.ctx)) {
+  if (Error err = collectors::RepairCounters()) {
     return HandleResult{nullptr, serviceError(err)};
   }
   return writeResponse(std::string(), call.BrokerPath(), "true", call.ctx.TransactionID);

@@ -14,15 +14,15 @@ inline Error serviceError(Error err) { return exception::New(config::ErrPluginSe
 // collector gives it.
 template <auto Collect>
 HandleResult DataAnswer(RouteCall& call) {
-  auto record = Collect(call.wiring.platform, call.ctx);
+  auto record = Collect(call.wiring.platform);
   if (!record) return HandleResult{nullptr, record.error()};
   return writeResponse(*record, call.BrokerPath(), "true", call.ctx.TransactionID);
 }
 
 // The collector's failures wrapped, so the agent tells them from the listener's own.
 template <auto Collect>
-auto ServiceCollect(const collectors::Platform& platform, const model::PerformanceContext& ctx) {
-  auto record = Collect(platform, ctx);
+auto ServiceCollect(const collectors::Platform& platform) {
+  auto record = Collect(platform);
   if (!record) return decltype(record)(Fail(serviceError(record.error())));
   return record;
 }

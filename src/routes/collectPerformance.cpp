@@ -40,13 +40,10 @@ struct gatheringTexts {
 
 template <class T>
 void gather(const std::shared_ptr<collectionState>& state, std::optional<T> collectionState::*slot,
-            const collectionSource<T>& source, gatheringTexts texts,
-            const std::string& transactionID, logger::Log& log) {
+            const collectionSource<T>& source, gatheringTexts texts, logger::Log& log) {
   std::optional<T> result;
   try {
-    model::PerformanceContext ctx;
-    ctx.TransactionID = transactionID;
-    auto r = source(ctx);
+    auto r = source();
     if (r) {
       result = std::move(*r);
     } else {
@@ -65,11 +62,8 @@ void gather(const std::shared_ptr<collectionState>& state, std::optional<T> coll
 
 template <class T>
 void start(const std::shared_ptr<collectionState>& state, std::optional<T> collectionState::*slot,
-           const collectionSource<T>& source, gatheringTexts texts,
-           const std::string& transactionID, logger::Log& log) {
-  const std::function<void()> gathering = [=, &log] {
-    gather(state, slot, source, texts, transactionID, log);
-  };
+           const collectionSource<T>& source, gatheringTexts texts, logger::Log& log) {
+  const std::function<void()> gathering = [=, &log] { gather(state, slot, source, texts, log); };
   // Without a thread it runs here: the collection's limit cannot cut it short then.
   if (!utils::StartDetached(gathering)) gathering();
 }
@@ -89,35 +83,33 @@ std::chrono::seconds collectionLimit(int32_t configuredSeconds) {
 }
 
 model::PerformanceCollection collectPerformance(const collectionSources& sources,
-                                                std::chrono::seconds limit,
-                                                const std::string& transactionID,
-                                                logger::Log& log) {
+                                                std::chrono::seconds limit, logger::Log& log) {
   auto deadline = std::chrono::steady_clock::now() + limit;
   auto state = std::make_shared<collectionState>();
   start(state, &collectionState::processor, sources.processor,
         {"PerformanceCollection: Failed to collect processor info. Error %v",
          "PerformanceProcessor Error : %v, StackTrace : %s"},
-        transactionID, log);
+        log);
   start(state, &collectionState::memory, sources.memory,
         {"PerformanceCollection: Failed to collect memory info. Error %v",
          "PerformanceMemory Error : %v, StackTrace : %s"},
-        transactionID, log);
+        log);
   start(state, &collectionState::storage, sources.storage,
         {"PerformanceCollection: Failed to collect storage info. Error %v",
          "PerformanceStorage Error : %v, StackTrace : %s"},
-        transactionID, log);
+        log);
   start(state, &collectionState::network, sources.network,
         {"PerformanceCollection: Failed to collect network info. Error %v",
          "PerformanceNetwork Error : %v, StackTrace : %s"},
-        transactionID, log);
+        log);
   start(state, &collectionState::pagingFiles, sources.pagingFiles,
         {"PerformanceCollection: Failed to collect paging file info. Error %v",
          "PerformancePagingFile Error : %v, StackTrace : %s"},
-        transactionID, log);
+        log);
   start(state, &collectionState::system, sources.system,
         {"PerformanceCollection: Failed to collect system info. Error %v",
          "PerformanceSystemUpTime Error : %v, StackTrace : %s"},
-        transactionID, log);
+        log);
 
   std::unique_lock lock(state->mu);
   if (!state->finished.wait_until(lock, deadline, [&] { return state->flags == kGatherings; })) {

@@ -7,13 +7,12 @@
 
 #include "exception/error.h"
 #include "model/performanceCollection.h"
-#include "model/performanceContext.h"
 #include "runtime/logger/log.h"
 
 namespace kelvane::routes {
 
 template <class T>
-using collectionSource = std::function<Result<T>(const model::PerformanceContext&)>;
+using collectionSource = std::function<Result<T>()>;
 
 // What the gatherings call, each on a thread of its own. A source may outlive the collection:
 // whatever it captures must stay valid until it returns.
@@ -33,7 +32,6 @@ std::chrono::seconds collectionLimit(int32_t configuredSeconds);
 // builds the record from what has arrived. Gatherings still running are left behind: they keep
 // their own share of the results, which nobody reads any more.
 model::PerformanceCollection collectPerformance(const collectionSources& sources,
-                                                std::chrono::seconds limit,
-                                                const std::string& transactionID, logger::Log& log);
+                                                std::chrono::seconds limit, logger::Log& log);
 
 }  // namespace kelvane::routes

@@ -5,7 +5,8 @@
 
 #include "exception/fault.h"
 #include "model/performanceContext.h"
-#include "plugin/protocol/server.h"
+#include "plugin/protocol/request.h"
+#include "plugin/protocol/response.h"
 #include "runtime/util/format.h"
 
 namespace kelvane::routes {

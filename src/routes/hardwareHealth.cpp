@@ -43,7 +43,7 @@ void removeReplacementCharacters(std::string& json) {
 }  // namespace
 
 HandleResult SensorsAnswer(RouteCall& call) {
-  auto record = collectors::CollectSensors(call.wiring.platform, call.ctx);
+  auto record = collectors::CollectSensors(call.wiring.platform);
   return healthAnswer(call, record, [&](const auto& rec) {
     logger::Get().Debug(utils::Transaction(), "Sensors : result : %+v", rec);
     auto bytes = json::WriteByteStream(rec);
@@ -56,7 +56,7 @@ HandleResult SensorsAnswer(RouteCall& call) {
 }
 
 HandleResult SoftwareRaidAnswer(RouteCall& call) {
-  auto record = collectors::CollectSoftwareRaid(call.wiring.platform, call.ctx);
+  auto record = collectors::CollectSoftwareRaid(call.wiring.platform);
   return healthAnswer(call, record, [&](const auto& rec) {
     logger::Get().Debug(utils::Transaction(), "SoftwareRaid : result : %+v", rec);
     return recordAnswer(call, rec);
@@ -64,18 +64,18 @@ HandleResult SoftwareRaidAnswer(RouteCall& call) {
 }
 
 HandleResult RebootDataAnswer(RouteCall& call) {
-  auto record = collectors::CollectRebootData(call.wiring.platform, call.ctx);
+  auto record = collectors::CollectRebootData(call.wiring.platform);
   if (record) logger::Get().Debug(utils::Transaction(), "RebootData : result : %+v", *record);
   return healthAnswer(call, record, [&](const auto& rec) { return recordAnswer(call, rec); });
 }
 
 HandleResult SmartAnswer(RouteCall& call) {
-  auto record = collectors::CollectSmart(call.wiring.platform, call.ctx);
+  auto record = collectors::CollectSmart(call.wiring.platform);
   return healthAnswer(call, record, [&](const auto& rec) { return recordAnswer(call, rec); });
 }
 
 HandleResult SmartShortTestAnswer(RouteCall& call) {
-  auto record = collectors::CollectSmartShortTest(call.wiring.platform, call.ctx);
+  auto record = collectors::CollectSmartShortTest(call.wiring.platform);
   return healthAnswer(call, record, [&](const auto& rec) { return recordAnswer(call, rec); });
 }
 

@@ -33,7 +33,7 @@ struct responseText {
 
 // The one place an answer leaves: the reader may be gone (a closed pipe), and then the failure
 // is only logged and the run ends normally.
-void send(plugin::protocol::Server& server, Response& response) {
+void send(plugin::protocol::http::Server& server, Response& response) {
   if (Error err = server.SendResponse(response)) {
     logger::Get().Error(utils::Transaction(), "Response Failure",
                         "Response failure: Status %d Error %v", response.Status, err);
@@ -42,7 +42,7 @@ void send(plugin::protocol::Server& server, Response& response) {
 
 }  // namespace
 
-void SendErrorResponse(plugin::protocol::Server& server, int status,
+void SendErrorResponse(plugin::protocol::http::Server& server, int status,
                        std::shared_ptr<plugin::protocol::Response> response,
                        const std::string& transactionID, const Error& err) {
   if (!response) {
@@ -77,42 +77,41 @@ PerformanceListener::PerformanceListener(Wiring& wiring) : wiring_(wiring) {
 }
 
 ProcessResult PerformanceListener::Process(utils::Reader& in, utils::Writer& out) {
-  auto server = plugin::protocol::http::NewServer(in, out);
-  std::vector<std::shared_ptr<Route>> routes;
+  plugin::protocol::http::Server server(in, out);
+  std::vector<Route> routes;
   for (const RouteRow& row : RouteTable()) {
-    routes.push_back(
-        std::make_shared<Route>(Route{cfg_->PluginPath.*row.Path, [this, &row](Request& r) {
-                                        return HandleRoute(r, row, *cfg_, wiring_);
-                                      }}));
+    routes.push_back(Route{cfg_->PluginPath.*row.Path, [this, &row](Request& r) {
+                             return HandleRoute(r, row, *cfg_, wiring_);
+                           }});
   }
-  server->RegisterRoutes(std::move(routes));
-  auto request = server->ReceiveRequest();
+  server.RegisterRoutes(std::move(routes));
+  auto request = server.ReceiveRequest();
   model::PerformanceContext ctx;
   if (request) ctx = contextOf(**request);
   if (!request) {
     Error err = exception::New(ErrPluginMsgListener, request.error());
-    SendErrorResponse(*server, 500, nullptr, ctx.TransactionID, err);
+    SendErrorResponse(server, 500, nullptr, ctx.TransactionID, err);
     return {ctx, err};
   }
   Request& req = **request;
   if (!req.Route) {
     Error err = errors::New(ErrInvalidPluginPath);
-    SendErrorResponse(*server, 404, nullptr, ctx.TransactionID, err);
+    SendErrorResponse(server, 404, nullptr, ctx.TransactionID, err);
     return {ctx, err};
   }
   HandleResult result = req.Route->Handle(req);
   if (result.err) {
-    SendErrorResponse(*server, 500, result.response, ctx.TransactionID, result.err);
+    SendErrorResponse(server, 500, result.response, ctx.TransactionID, result.err);
     return {ctx, result.err};
   }
   if (!result.response) {
     // A handler must answer or fail; keep the one-answer promise all the same.
     Error err = errors::New("route handler returned no response");
-    SendErrorResponse(*server, 500, nullptr, ctx.TransactionID, err);
+    SendErrorResponse(server, 500, nullptr, ctx.TransactionID, err);
     return {ctx, err};
   }
   logger::Get().Debug(ctx.TransactionID, " smart data - %v", responseText{*result.response});
-  send(*server, *result.response);
+  send(server, *result.response);
   return {ctx, nullptr};
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/performanceContext.h"
-#include "plugin/protocol/server.h"
+#include "plugin/protocol/http/serverHTTP.h"
 #include "routes/route.h"
 #include "utils/stream.h"
 
@@ -29,7 +29,7 @@ class PerformanceListener {
 
 // Turns err into the run's error answer with the given status (on top of the handler's response
 // when there is one) and sends it; the failure line is logged first, a failed write after it.
-void SendErrorResponse(plugin::protocol::Server& server, int status,
+void SendErrorResponse(plugin::protocol::http::Server& server, int status,
                        std::shared_ptr<plugin::protocol::Response> response,
                        const std::string& transactionID, const Error& err);
 

@@ -19,7 +19,7 @@ namespace {
 // has answered.
 template <auto Collect>
 auto source(const collectors::Platform& platform) {
-  return [platform](const model::PerformanceContext& ctx) { return Collect(platform, ctx); };
+  return [platform] { return Collect(platform); };
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ HandleResult CollectionAnswer(RouteCall& call) {
       source<collectors::CollectSystem>(platform),
   };
   auto record = collectPerformance(sources, collectionLimit(call.cfg.PerfCollectionTimeoutSeconds),
-                                   call.ctx.TransactionID, logger::Get());
+                                   logger::Get());
   return writeResponse(record, call.BrokerPath(), "true", call.ctx.TransactionID);
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "json/serializerJSON.h"
-#include "plugin/protocol/server.h"
+#include "plugin/protocol/request.h"
+#include "plugin/protocol/response.h"
 
 namespace kelvane::routes {
 

@@ -9,7 +9,8 @@
 #include "config/configService.h"
 #include "config/perfPluginConfig.h"
 #include "model/performanceContext.h"
-#include "plugin/protocol/server.h"
+#include "plugin/protocol/request.h"
+#include "plugin/protocol/response.h"
 
 namespace kelvane::routes {
 

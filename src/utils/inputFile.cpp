@@ -15,7 +15,7 @@ namespace kelvane::utils {
 namespace {
 
 Error failure(std::string_view op, const std::string& path, int err) {
-  return errors::New(std::string(op) + " " + path + ": " + errors::OSErrorTextLower(err));
+  return errors::OSErrorLower(op, path, err);
 }
 
 // The descriptor and what fstat said of it, or the errno as OpenRegularFile reports it.

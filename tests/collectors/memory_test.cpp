@@ -35,7 +35,7 @@ TEST_P(MemoryCollector, FillsTheRecordFromMeminfoAndVmstat) {
   FakePlatform deps;
   deps.env->SetFile("/proc/meminfo", c.meminfo);
   deps.env->SetFile("/proc/vmstat", c.vmstat);
-  auto m = CollectMemory(deps, {});
+  auto m = CollectMemory(deps);
   ASSERT_TRUE(m) << m.error()->Error();
   EXPECT_FALSE(m->CreateTimeUTC.IsZero());
   EXPECT_EQ(m->CreateTimeUTC.offsetSeconds, 0);
@@ -137,7 +137,7 @@ TEST(MemoryCollectorFailures, UnopenableSourcesFailTheCall) {
     if (std::string(missing) != "/proc/meminfo")
       deps.env->SetFile("/proc/meminfo", "MemTotal: 1 kB\n");
     if (std::string(missing) != "/proc/vmstat") deps.env->SetFile("/proc/vmstat", "pswpin 1\n");
-    auto m = CollectMemory(deps, {});
+    auto m = CollectMemory(deps);
     ASSERT_FALSE(m) << missing;
     EXPECT_EQ(m.error()->Error(), std::string("open ") + missing + ": no such file or directory");
   }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
 #include "exception/fault.h"
+#include "exception/osError.h"
 #include "exception/stack.h"
 #include "runtime/util/format.h"
 
@@ -138,6 +140,30 @@ TEST(FrameText, OtherCodeAndNoAddressPrintNothing) {
   // strlen is the C library's: not the project's code.
   EXPECT_EQ(FrameText(reinterpret_cast<const char*>(&::strlen) + 1), "");
   EXPECT_EQ(FrameText(nullptr), "");
+}
+
+// An OS error keeps its errno whatever its text, and only an OS error has one: callers ask for
+// the errno, never search the wording.
+TEST(OSError, KeepsItsErrnoBesideItsText) {
+  struct Case {
+    Error err;
+    std::string text;
+    int errnoKept;
+  };
+  const Case cases[] = {
+      {errors::OSError("open", "/p", ENOENT), "open /p: No such file or directory", ENOENT},
+      {errors::OSErrorLower("read", "/p", EACCES), "read /p: permission denied", EACCES},
+      {errors::OSErrorLower("open", "/p", 0), "open /p: success", 0},
+      {errors::New("open /p: no such file or directory"), "open /p: no such file or directory", 0},
+      {New("ErrCode", errors::OSError("open", "/p", ENOENT)), "ErrCode", 0},
+      {nullptr, "", 0},
+  };
+  for (const Case& c : cases) {
+    if (c.err) {
+      EXPECT_EQ(c.err->Error(), c.text);
+    }
+    EXPECT_EQ(errors::ErrnoOf(c.err), c.errnoKept) << c.text;
+  }
 }
 
 }  // namespace

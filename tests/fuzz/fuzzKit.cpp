@@ -1,9 +1,11 @@
 #include "fuzzKit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "exception/osError.h"
 #include "runtime/logger/logger.h"
 
 namespace kelvane::fuzz {
@@ -81,7 +83,7 @@ Result<std::unique_ptr<utils::ReadCloser>> SectionEnv::GetFileReader(const std::
                                                                      size_t) {
   const std::string* text = next("open " + path);
   if (!text || text->starts_with(kFailure)) {
-    return Fail(errors::New("open " + path + ": no such file or directory"));
+    return Fail(errors::OSErrorLower("open", path, ENOENT));
   }
   return std::unique_ptr<utils::ReadCloser>(std::make_unique<utils::StringReader>(*text));
 }

@@ -45,11 +45,11 @@ void checkRewrite(const rawRequest& r) {
 void checkServer(const std::string& request, const std::string& configured, bool framed) {
   utils::StringReader in(request);
   utils::StringWriter out;
-  plugin::protocol::http::serverHTTP server(in, out);
-  std::vector<std::shared_ptr<plugin::protocol::Route>> routes;
+  plugin::protocol::http::Server server(in, out);
+  std::vector<plugin::protocol::Route> routes;
   for (std::string path : {std::string("/performance/processor/{index}"),
                            std::string("/performance/{name:[a-z]+}"), configured}) {
-    routes.push_back(std::make_shared<plugin::protocol::Route>(plugin::protocol::Route{path, {}}));
+    routes.push_back(plugin::protocol::Route{path, {}});
   }
   server.RegisterRoutes(std::move(routes));
   auto req = server.ReceiveRequest();

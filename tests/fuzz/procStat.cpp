@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input = fuzz::Text(data, size);
   uint8_t settings = fuzz::TakeByte(input);
   return fuzz::FuzzCollector(input, [&](auto& deps) {
-    if (settings == 0) return collectors::CollectProcessors(deps, {});
-    return collectors::CollectProcessor(deps, static_cast<int8_t>(settings - 1), {});
+    if (settings == 0) return collectors::CollectProcessors(deps);
+    return collectors::CollectProcessor(deps, static_cast<int8_t>(settings - 1));
   });
 }

@@ -6,5 +6,5 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
   return fuzz::FuzzCollector(fuzz::Text(data, size),
-                             [](auto& deps) { return collectors::CollectSensors(deps, {}); });
+                             [](auto& deps) { return collectors::CollectSensors(deps); });
 }

@@ -9,9 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input = fuzz::Text(data, size);
   uint8_t settings = fuzz::TakeByte(input);
   if (settings % 2 == 0) {
-    return fuzz::FuzzCollector(input,
-                               [&](auto& deps) { return collectors::CollectSmart(deps, {}); });
+    return fuzz::FuzzCollector(input, [&](auto& deps) { return collectors::CollectSmart(deps); });
   }
-  return fuzz::FuzzCollector(
-      input, [&](auto& deps) { return collectors::CollectSmartShortTest(deps, {}); });
+  return fuzz::FuzzCollector(input,
+                             [&](auto& deps) { return collectors::CollectSmartShortTest(deps); });
 }

@@ -83,12 +83,12 @@ T named(const char* name) {
 
 collectionSources healthySources() {
   return {
-      [](const auto&) { return named<model::PerformanceProcessors>("cpu"); },
-      [](const auto&) { return named<model::PerformanceMemory>("memory"); },
-      [](const auto&) { return named<model::PerformanceStorages>("storage"); },
-      [](const auto&) { return named<model::PerformanceNetwork>("network"); },
-      [](const auto&) { return named<model::PagingFiles>("paging"); },
-      [](const auto&) { return named<model::PerformanceSystem>("system"); },
+      []() { return named<model::PerformanceProcessors>("cpu"); },
+      []() { return named<model::PerformanceMemory>("memory"); },
+      []() { return named<model::PerformanceStorages>("storage"); },
+      []() { return named<model::PerformanceNetwork>("network"); },
+      []() { return named<model::PagingFiles>("paging"); },
+      []() { return named<model::PerformanceSystem>("system"); },
   };
 }
 
@@ -98,10 +98,9 @@ constexpr std::chrono::seconds kLimit{6};
 
 // Collects under kLimit; the wait must end as soon as the last gathering has sent its flag.
 model::PerformanceCollection collectBeforeTheLimit(const collectionSources& sources,
-                                                   const std::string& transactionID,
                                                    logger::Log& log) {
   const auto start = std::chrono::steady_clock::now();
-  auto c = collectPerformance(sources, kLimit, transactionID, log);
+  auto c = collectPerformance(sources, kLimit, log);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_LT(elapsed, kLimit / 2) << "the wait ran on towards the limit";
   return c;
@@ -110,14 +109,14 @@ model::PerformanceCollection collectBeforeTheLimit(const collectionSources& sour
 TEST(CollectPerformance, AllPartsArrive) {
   auto cap = captureLog();
   auto sources = healthySources();
-  std::vector<std::string> seen;
-  std::mutex seenMu;
-  sources.memory = [&](const model::PerformanceContext& ctx) {
-    std::lock_guard lock(seenMu);
-    seen.push_back(ctx.TransactionID);
+  int calls = 0;
+  std::mutex callsMu;
+  sources.memory = [&] {
+    std::lock_guard lock(callsMu);
+    ++calls;
     return named<model::PerformanceMemory>("memory");
   };
-  auto c = collectBeforeTheLimit(sources, "tx-1", *cap.log);
+  auto c = collectBeforeTheLimit(sources, *cap.log);
 
   EXPECT_FALSE(c.CreateTimeUTC.IsZero());
   model::PerformanceCollection want;
@@ -132,20 +131,20 @@ TEST(CollectPerformance, AllPartsArrive) {
   want.System = named<model::PerformanceSystem>("system");
   // Processes are never gathered here: null.
   EXPECT_TRUE(SameRecord(c, want));
-  EXPECT_EQ(seen, std::vector<std::string>{"tx-1"});
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(messages(cap), std::vector<std::string>{});
 }
 
 TEST(CollectPerformance, AFailingSourceLeavesItsPartEmpty) {
   auto cap = captureLog();
   auto sources = healthySources();
-  sources.storage = [](const auto&) -> Result<model::PerformanceStorages> {
+  sources.storage = []() -> Result<model::PerformanceStorages> {
     return Fail(errors::New("lsblk: not found"));
   };
-  sources.system = [](const auto&) -> Result<model::PerformanceSystem> {
+  sources.system = []() -> Result<model::PerformanceSystem> {
     return Fail(errors::New("no uptime"));
   };
-  auto c = collectBeforeTheLimit(sources, "", *cap.log);
+  auto c = collectBeforeTheLimit(sources, *cap.log);
 
   ASSERT_TRUE(c.Storages);
   EXPECT_TRUE(c.Storages->empty()) << "written [] rather than null";
@@ -165,16 +164,16 @@ TEST(CollectPerformance, AFailingSourceLeavesItsPartEmpty) {
 TEST(CollectPerformance, ACrashingSourceIsLoggedWithItsStack) {
   auto cap = captureLog();
   auto sources = healthySources();
-  sources.network = [](const auto&) -> Result<model::PerformanceNetwork> {
+  sources.network = []() -> Result<model::PerformanceNetwork> {
     throw exception::Fault("interface table broken");
   };
-  sources.pagingFiles = [](const auto&) -> Result<model::PagingFiles> {
+  sources.pagingFiles = []() -> Result<model::PagingFiles> {
     std::vector<model::PagingFile> none;
     model::PagingFiles p;
     p.Name = none.at(2).Name;
     return p;
   };
-  auto c = collectBeforeTheLimit(sources, "", *cap.log);
+  auto c = collectBeforeTheLimit(sources, *cap.log);
 
   EXPECT_TRUE(c.Network->empty());
   EXPECT_EQ(c.PagingFile.Name, "");
@@ -200,11 +199,11 @@ TEST(CollectPerformance, ASourceSlowerThanTheLimitIsLeftBehind) {
   {
     auto sources = healthySources();
     std::shared_ptr<void> witness(nullptr, [&gone](void*) { gone.set_value(); });
-    sources.processor = [witness, wait = release.get_future().share()](const auto&) {
+    sources.processor = [witness, wait = release.get_future().share()]() {
       wait.wait();
       return named<model::PerformanceProcessors>("late");
     };
-    c = collectPerformance(sources, std::chrono::seconds(1), "", *cap.log);
+    c = collectPerformance(sources, std::chrono::seconds(1), *cap.log);
   }
   ASSERT_TRUE(c.Processors);
   EXPECT_TRUE(c.Processors->empty());

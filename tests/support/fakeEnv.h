@@ -3,6 +3,7 @@
 // directory standing in for the file system's root, programs answered from canned outputs.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -15,6 +16,7 @@
 
 #include "collectors/platform.h"
 #include "env/env.h"
+#include "exception/osError.h"
 #include "procParser/parser.h"
 
 namespace kelvane::testing {
@@ -210,7 +212,7 @@ class FakeEnv : public env::Env {
 
  private:
   static Error missing(const std::string& path) {
-    return errors::New("open " + path + ": no such file or directory");
+    return errors::OSErrorLower("open", path, ENOENT);
   }
 
   // A file's text, read up to a bound, whose closing the fake counts.

@@ -90,8 +90,7 @@ Result<model::PerformanceNetwork> fromCommands(const Platform& platform) {
 
 }  // namespace
 
-Result<model::PerformanceNetwork> CollectNetwork(const Platform& platform,
-                                                 const model::PerformanceContext&) {
+Result<model::PerformanceNetwork> CollectNetwork(const Platform& platform) {
   model::PerformanceNetwork record = getNetworkCounters(*platform.env);
   if (record.Interface && !record.Interface->empty()) return record;
   logger::Get().Debug(utils::Transaction(),

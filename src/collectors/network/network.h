@@ -3,7 +3,6 @@
 #include <string>
 
 #include "collectors/platform.h"
-#include "model/performanceContext.h"
 #include "model/performanceNetwork.h"
 #include "runtime/logger/logger.h"
 
@@ -19,7 +18,6 @@ Result<int64_t> readTxQueueLength(env::Env& env, const std::string& name);
 model::PerformanceNetwork getNetworkCounters(env::Env& env);
 
 // The counter file's interfaces, or, when it yields none, those of ifconfig and ss.
-Result<model::PerformanceNetwork> CollectNetwork(const Platform& platform,
-                                                 const model::PerformanceContext& ctx);
+Result<model::PerformanceNetwork> CollectNetwork(const Platform& platform);
 
 }  // namespace kelvane::collectors

@@ -113,8 +113,7 @@ class processCollector {
 
 }  // namespace
 
-Result<model::PerformanceProcesses> CollectProcesses(const Platform& platform,
-                                                     const model::PerformanceContext&) {
+Result<model::PerformanceProcesses> CollectProcesses(const Platform& platform) {
   return processCollector(platform).Collect();
 }
 

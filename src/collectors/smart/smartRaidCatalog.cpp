@@ -11,10 +11,6 @@
 
 namespace kelvane::collectors::smart {
 
-SMARTRaidCatalog GetCatalog(const Platform& platform) {
-  return SMARTRaidCatalog{platform, logger::Get()};
-}
-
 Result<std::shared_ptr<model::SMARTRaidData>> SMARTRaidCatalog::GetData() {
   log.Debug(utils::Transaction(), "GetData for SMART Raid");
   auto record = std::make_shared<model::SMARTRaidData>();
@@ -70,9 +66,8 @@ void SMARTRaidCatalog::getSMARTValues(model::SMARTRaidDeviceData& device) {
 
 namespace kelvane::collectors {
 
-Result<std::shared_ptr<model::SMARTRaidData>> CollectSmart(const Platform& platform,
-                                                           const model::PerformanceContext&) {
-  return smart::GetCatalog(platform).GetData();
+Result<std::shared_ptr<model::SMARTRaidData>> CollectSmart(const Platform& platform) {
+  return smart::SMARTRaidCatalog{platform, logger::Get()}.GetData();
 }
 
 }  // namespace kelvane::collectors

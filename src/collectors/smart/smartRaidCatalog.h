@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "collectors/platform.h"
-#include "model/performanceContext.h"
 #include "model/smartRaidData.h"
 #include "procParser/parser.h"
 #include "runtime/logger/log.h"
@@ -31,14 +30,11 @@ struct SMARTRaidCatalog {
   void getSMARTValues(model::SMARTRaidDeviceData& device);
 };
 
-SMARTRaidCatalog GetCatalog(const Platform& platform);
-
 }  // namespace kelvane::collectors::smart
 
 namespace kelvane::collectors {
 
 // The SMART health of every listed drive; null when the drive list cannot be read.
-Result<std::shared_ptr<model::SMARTRaidData>> CollectSmart(const Platform& platform,
-                                                           const model::PerformanceContext& ctx);
+Result<std::shared_ptr<model::SMARTRaidData>> CollectSmart(const Platform& platform);
 
 }  // namespace kelvane::collectors

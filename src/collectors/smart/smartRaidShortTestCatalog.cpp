@@ -13,10 +13,6 @@
 
 namespace kelvane::collectors::smart {
 
-SMARTRaidShortTestCatalog GetSMARTRaidShortTestCatalog(const Platform& platform) {
-  return SMARTRaidShortTestCatalog{platform, logger::Get()};
-}
-
 Result<std::shared_ptr<model::SMARTRaidShortTestData>> SMARTRaidShortTestCatalog::GetData() {
   log.Debug(utils::Transaction(), "GetData for SMART Raid Short Test");
   auto record = std::make_shared<model::SMARTRaidShortTestData>();
@@ -103,8 +99,8 @@ void SMARTRaidShortTestCatalog::getSMARTHealthResult(model::SMARTRaidShortTestDe
 namespace kelvane::collectors {
 
 Result<std::shared_ptr<model::SMARTRaidShortTestData>> CollectSmartShortTest(
-    const Platform& platform, const model::PerformanceContext&) {
-  return smart::GetSMARTRaidShortTestCatalog(platform).GetData();
+    const Platform& platform) {
+  return smart::SMARTRaidShortTestCatalog{platform, logger::Get()}.GetData();
 }
 
 }  // namespace kelvane::collectors

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "collectors/platform.h"
-#include "model/performanceContext.h"
 #include "model/smartRaidShortTestData.h"
 #include "procParser/parser.h"
 #include "runtime/logger/log.h"
@@ -42,14 +41,12 @@ struct SMARTRaidShortTestCatalog {
   void getSMARTHealthResult(model::SMARTRaidShortTestDeviceData& device);
 };
 
-SMARTRaidShortTestCatalog GetSMARTRaidShortTestCatalog(const Platform& platform);
-
 }  // namespace kelvane::collectors::smart
 
 namespace kelvane::collectors {
 
 // A short self-test of every listed drive; null when the drive list cannot be read.
 Result<std::shared_ptr<model::SMARTRaidShortTestData>> CollectSmartShortTest(
-    const Platform& platform, const model::PerformanceContext& ctx);
+    const Platform& platform);
 
 }  // namespace kelvane::collectors

@@ -18,6 +18,13 @@ const procParser::Config kCommandOutput{procParser::ModeKeyValue, false, 0, " "}
 
 const char* const kFallbackColumns = "KNAME,MAJ:MIN,RM,SIZE,RO,FSTYPE,MOUNTPOINT";
 
+// Fields of an lsblk line as the key-value split gives them: MAJ:MIN is split at its colon, so
+// every column after it sits one field further on.
+enum lsblkField : size_t {
+  kLsblkSize = 4,        // SIZE, in bytes
+  kLsblkMountpoint = 7,  // MOUNTPOINT, the rest of the line
+};
+
 // A KiB figure in bytes; unreadable, or too large to count in bytes, it is 0.
 int64_t kibColumn(const std::vector<std::string>& fields, size_t column) {
   int64_t bytes = 0;
@@ -175,11 +182,13 @@ Result<diskInfoTable> storageCollector::getDiskInfo() {
     const std::string& name = listed.Values.front();
     const procParser::Line* last = lsblk->data.Find(name);  // keyed by the name: never null
     const auto& fields = last->Values;
-    int64_t size = fields.size() > 4 ? util::ParseInt64(fields[4]).value_or(0) : 0;
+    int64_t size =
+        fields.size() > kLsblkSize ? util::ParseInt64(fields[kLsblkSize]).value_or(0) : 0;
     // The mount point is the rest of the line: it may hold blanks.
-    std::string mountpoint = fields.size() >= 8
-                                 ? lsblk->restOfLine(static_cast<size_t>(last - lines.data()), 7)
-                                 : std::string();
+    std::string mountpoint =
+        fields.size() > kLsblkMountpoint
+            ? lsblk->restOfLine(static_cast<size_t>(last - lines.data()), kLsblkMountpoint)
+            : std::string();
     if (mountpoint != "[SWAP]") dfNames.push_back(name);
     devices.push_back({name, size, std::move(mountpoint)});
   }
@@ -188,7 +197,6 @@ Result<diskInfoTable> storageCollector::getDiskInfo() {
   diskInfoTable diskInfo;
   for (const auto& d : devices) {
     bool mounted = !d.mountpoint.empty();
-    setDeviceMounted(d.name, mounted);
     bool swap = d.mountpoint == "[SWAP]";
     std::string key = swap ? "Swap" : "/dev/" + d.name;
     Result<toolListing> output = swap                ? runListing("free", {"-k"})
@@ -205,8 +213,7 @@ Result<diskInfoTable> storageCollector::getDiskInfo() {
   return diskInfo;
 }
 
-Result<model::PerformanceStorages> CollectStorage(const Platform& platform,
-                                                  const model::PerformanceContext&) {
+Result<model::PerformanceStorages> CollectStorage(const Platform& platform) {
   return storageCollector(platform, logger::Get()).Collect();
 }
 

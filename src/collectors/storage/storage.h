@@ -7,7 +7,6 @@
 
 #include "collectors/platform.h"
 #include "collectors/storage/storageRecords.h"
-#include "model/performanceContext.h"
 #include "model/performanceStorage.h"
 #include "procParser/parser.h"
 #include "runtime/logger/log.h"
@@ -16,8 +15,7 @@ namespace kelvane::collectors {
 
 // Each disk with its I/O counters and size, and each mounted partition with its counters, file
 // system, mount point and space.
-Result<model::PerformanceStorages> CollectStorage(const Platform& platform,
-                                                  const model::PerformanceContext& ctx);
+Result<model::PerformanceStorages> CollectStorage(const Platform& platform);
 
 // Space of one device in bytes.
 struct storageStats {
@@ -58,7 +56,7 @@ class storageCollector {
 
   Result<model::PerformanceStorages> Collect();
 
-  // Device name -> size, space and mount point; records every device in the mounted table.
+  // Device name -> size, space, whether it is mounted and its mount point.
   Result<diskInfoTable> getDiskInfo();
 
  private:

@@ -10,6 +10,15 @@
 namespace kelvane::collectors {
 namespace {
 
+// Columns of a /proc/diskstats line, counted from 0 (major, minor and name come first).
+enum diskstatsColumn : size_t {
+  kReadsCompleted = 3,
+  kReadTimeMs = 6,
+  kWritesCompleted = 7,
+  kWriteTimeMs = 10,
+  kIOTimeMs = 12,
+};
+
 int64_t intColumn(const std::vector<std::string>& fields, size_t column) {
   return fields.size() > column ? util::ParseInt64(fields[column]).value_or(0) : 0;
 }
@@ -96,11 +105,11 @@ size_t diskNameLength(std::string_view name) {
 model::PerformanceStorageMetric dalStorageUtility::getMetric(
     const std::vector<std::string>& fields) {
   model::PerformanceStorageMetric m;
-  m.ReadCompleted = intColumn(fields, 3);
-  m.ReadTimeMs = intColumn(fields, 6);
-  m.WriteCompleted = intColumn(fields, 7);
-  m.WriteTimeMs = intColumn(fields, 10);
-  m.DiskTimeTotal = floatColumn(fields, 12);
+  m.ReadCompleted = intColumn(fields, kReadsCompleted);
+  m.ReadTimeMs = intColumn(fields, kReadTimeMs);
+  m.WriteCompleted = intColumn(fields, kWritesCompleted);
+  m.WriteTimeMs = intColumn(fields, kWriteTimeMs);
+  m.DiskTimeTotal = floatColumn(fields, kIOTimeMs);
   return m;
 }
 
@@ -131,7 +140,8 @@ void dalStorageUtility::appendPartitionToStorage(storageTable& storages, const s
 }
 
 json::List<model::PerformanceStorage> dalStorageUtility::getStorages(
-    const json::Time& time, const procParser::Data& diskstats) const {
+    const json::Time& time, const procParser::Data& diskstats,
+    const diskInfoTable& diskInfo) const {
   storageTable storages;
   for (const auto& line : diskstats.Lines) {
     if (line.Values.size() <= 2) continue;
@@ -143,7 +153,7 @@ json::List<model::PerformanceStorage> dalStorageUtility::getStorages(
       getStorageObject(storages, name, getMetric(line.Values), time);
       continue;
     }
-    if (!isDeviceMounted(name)) {
+    if (!statusOf(diskInfo, name).mounted) {
       log.Info(utils::GetTransactionID(),
                "The partition received is unmounted & hence logging the partition name :: %s",
                "/dev/" + name);
@@ -162,7 +172,7 @@ json::List<model::PerformanceStorage> dalStorageUtility::getStorages(
 model::PerformanceStorages dalStorageUtility::translateStorageProcToModel(
     const json::Time& time, const procParser::Data& diskstats,
     const diskInfoTable& diskInfo) const {
-  json::List<model::PerformanceStorage> storages = getStorages(time, diskstats);
+  json::List<model::PerformanceStorage> storages = getStorages(time, diskstats, diskInfo);
   fileSystemTable fileSystems = getPartitionFileSystems(log, env);
   if (storages) {
     for (auto& storage : *storages) {

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "collectors/storage/mountedDevices.h"
 #include "env/env.h"
 #include "json/time.h"
 #include "model/performanceStorage.h"
@@ -61,10 +60,11 @@ struct dalStorageUtility {
                                                          const procParser::Data& diskstats,
                                                          const diskInfoTable& diskInfo) const;
 
-  // Disks with their mounted partitions, sorted by disk name so that an answer is repeatable;
-  // absent when there is none.
+  // Disks with the partitions diskInfo has mounted, sorted by disk name so that an answer is
+  // repeatable; absent when there is none.
   json::List<model::PerformanceStorage> getStorages(const json::Time& time,
-                                                    const procParser::Data& diskstats) const;
+                                                    const procParser::Data& diskstats,
+                                                    const diskInfoTable& diskInfo) const;
 
   void getStorageObject(storageTable& storages, const std::string& name,
                         const model::PerformanceStorageMetric& metric,

@@ -130,7 +130,7 @@ const std::string kOneInterface = "h1\nh2\n  eth0: 1 0 0 0 0 0 0 0 2 0 0 0 0 0 0
 TEST(GetNetwork, CounterFileAnswerNeedsNoCommands) {
   fakeDeps deps;
   deps.env->SetFile("/proc/net/dev", kOneInterface);
-  auto r = CollectNetwork(deps, {});
+  auto r = CollectNetwork(deps);
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_THAT(rows(*r), ElementsAre(ifaceRow{"eth0", osIndex("eth0"), 1, 2, 0, 0}));
   EXPECT_THAT(deps.env->ran, IsEmpty());
@@ -143,7 +143,7 @@ TEST(GetNetwork, FallsBackToIfconfigAndSs) {
     if (counters) deps.env->SetFile("/proc/net/dev", counters);
     deps.env->SetCommand("ifconfig -a", Printed(Fixture("ifconfig-a-old-style.txt")));
     deps.env->SetCommand("ss -autn", Printed(Fixture("ss-autn-two-sockets-one-address.txt")));
-    auto r = CollectNetwork(deps, {});
+    auto r = CollectNetwork(deps);
     ASSERT_TRUE(r) << r.error()->Error();
     EXPECT_THAT(deps.env->ran, ElementsAre("ifconfig -a", "ss -autn"));
     EXPECT_EQ(r->Type, "performanceNetwork");
@@ -160,7 +160,7 @@ TEST(GetNetwork, MalformedCounterFileTriggersTheFallback) {
   deps.env->SetEnvVar("HOST_PROC", "/hostproc-malformed-counter");
   deps.env->SetCommand("ifconfig -a", Printed(Fixture("ifconfig-a-new-style.txt")));
   deps.env->SetCommand("ss -autn", Printed(""));  // no sockets: empty output and status 0
-  auto r = CollectNetwork(deps, {});
+  auto r = CollectNetwork(deps);
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_THAT(rows(*r),
               ElementsAre(ifaceRow{"eth0", 0, 0, 0, 0, 0}, ifaceRow{"lo", 1, 0, 0, 0, 0}));
@@ -200,7 +200,7 @@ TEST(GetNetwork, FailingCommandsFailTheAnswer) {
   for (const Case& c : cases) {
     fakeDeps deps;
     for (const auto& [line, out] : c.outputs) deps.env->SetCommand(line, out);
-    auto r = CollectNetwork(deps, {});
+    auto r = CollectNetwork(deps);
     ASSERT_FALSE(r) << c.what;
     const exception::Exception* ex = exception::As(r.error());
     ASSERT_NE(ex, nullptr) << c.what;

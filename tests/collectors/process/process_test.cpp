@@ -29,9 +29,7 @@ std::shared_ptr<utils::StringWriter> captureProcessLog() {
   return out;
 }
 
-Result<model::PerformanceProcesses> collect(FakePlatform& deps) {
-  return CollectProcesses(deps, {});
-}
+Result<model::PerformanceProcesses> collect(FakePlatform& deps) { return CollectProcesses(deps); }
 
 const model::PerformanceProcess* byPid(const model::PerformanceProcesses& r, int32_t pid) {
   for (const auto& p : *r.Processes) {

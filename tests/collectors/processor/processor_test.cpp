@@ -80,7 +80,7 @@ const shares kNone{0, 0, 0, 0, 0, 0};
 TEST(GetProcessors, FourCoreMachineGivesTheWholeRecord) {
   auto hp = harness::pair("4cores");
   auto& h = *hp;
-  auto r = CollectProcessors(h.deps, {});
+  auto r = CollectProcessors(h.deps);
   ASSERT_TRUE(r) << r.error()->Error();
 
   EXPECT_EQ(r->Name, "cpu");
@@ -124,7 +124,7 @@ TEST(GetProcessors, FourCoreMachineGivesTheWholeRecord) {
 TEST(GetProcessors, WaitsTwoSecondsBetweenTheReadingsCountingTheProcessesMeanwhile) {
   auto hp = harness::pair("4cores");
   auto& h = *hp;
-  ASSERT_TRUE(CollectProcessors(h.deps, {}));
+  ASSERT_TRUE(CollectProcessors(h.deps));
   const auto& events = h.env->events;
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events.front(), "open /proc/stat");
@@ -150,7 +150,7 @@ TEST_P(SharesOverTheWindow, AreExactTruncatedAndWritable) {
   const auto& c = GetParam();
   auto hp = harness::pair(c.fixture);
   auto& h = *hp;
-  auto r = CollectProcessors(h.deps, {});
+  auto r = CollectProcessors(h.deps);
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_EQ(reported(*r), c.lines);
   EXPECT_EQ(r->CPUs->at(0).NumOfCores, c.numOfCores);
@@ -211,7 +211,7 @@ TEST(GetProcessors, ShapeOfTheAnswerFollowsTheMachineLine) {
   {
     SCOPED_TRACE("no machine line: an entirely empty record");
     harness h({cores + "intr 1\n", coresLater + "intr 2\n"});
-    auto r = CollectProcessors(h.deps, {});
+    auto r = CollectProcessors(h.deps);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Name, "");
     EXPECT_TRUE(r->CreateTimeUTC.IsZero());
@@ -221,7 +221,7 @@ TEST(GetProcessors, ShapeOfTheAnswerFollowsTheMachineLine) {
   {
     SCOPED_TRACE("no processor line at all");
     harness h({"intr 1\nctxt 2\n", "intr 3\nctxt 4\n"});
-    auto r = CollectProcessors(h.deps, {});
+    auto r = CollectProcessors(h.deps);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->CPUs);
     EXPECT_TRUE(r->CreateTimeUTC.IsZero());
@@ -229,7 +229,7 @@ TEST(GetProcessors, ShapeOfTheAnswerFollowsTheMachineLine) {
   {
     SCOPED_TRACE("machine line without cores: null cores");
     harness h({"cpu  10 0 10 80\n", "cpu  30 0 30 140\n"});
-    auto r = CollectProcessors(h.deps, {});
+    auto r = CollectProcessors(h.deps);
     ASSERT_TRUE(r);
     ASSERT_TRUE(r->CPUs);
     EXPECT_FALSE(r->CPUs->at(0).Cores);
@@ -240,7 +240,7 @@ TEST(GetProcessors, ShapeOfTheAnswerFollowsTheMachineLine) {
     SCOPED_TRACE("processor lines end at the first other line");
     harness h({"cpu  30 0 30 160\n" + cores + "intr 1\ncpu2 1 1 1 1\n",
                "cpu  60 0 60 280\n" + coresLater + "intr 2\ncpu2 9 9 9 9\n"});
-    auto r = CollectProcessors(h.deps, {});
+    auto r = CollectProcessors(h.deps);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->CPUs->at(0).NumOfCores, 2);
     EXPECT_EQ(reported(*r).size(), 3u);
@@ -251,7 +251,7 @@ TEST(GetProcessors, FailingPsLeavesNoProcessesAndTheRest) {
   auto hp = harness::pair("4cores");
   auto& h = *hp;
   h.env->SetCommand(kPs, {"", "", -1, errors::New("cannot start \"ps\": no such program")});
-  auto r = CollectProcessors(h.deps, {});
+  auto r = CollectProcessors(h.deps);
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_EQ(r->Metric.NumOfProcesses, 0);
   EXPECT_EQ(sharesOf(r->Metric), kMachine4);
@@ -268,7 +268,7 @@ TEST(GetProcessors, UnreadableProcStatFailsWithItsErrorAndClosesWhatWasOpened) {
       if (atSecond) readings.push_back(Fixture("proc-stat-4cores-a.txt"));
       readings.push_back(Fail(openErr));
       harness h(std::move(readings));
-      auto r = byIndex ? CollectProcessor(h.deps, 0, {}) : CollectProcessors(h.deps, {});
+      auto r = byIndex ? CollectProcessor(h.deps, 0) : CollectProcessors(h.deps);
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error(), openErr);
       EXPECT_EQ(h.env->closes(), atSecond ? 1 : 0);
@@ -294,7 +294,7 @@ TEST_P(ByIndex, KeepsTheMachineAndTheOneCore) {
   const auto& c = GetParam();
   auto hp = harness::pair(c.fixture);
   auto& h = *hp;
-  auto r = CollectProcessor(h.deps, c.index, {});
+  auto r = CollectProcessor(h.deps, c.index);
   if (c.core.empty()) {
     ASSERT_FALSE(r);
     // The same coded exception the route gives for an index that is not a number.
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GetProcessorByIndex, WithoutMachineLineAnswersTheEmptyRecord) {
   harness h({"cpu0 10 0 10 80\ncpu1 1 1 1 1\n", "cpu0 20 0 20 160\ncpu1 2 2 2 2\n"});
-  auto r = CollectProcessor(h.deps, 1, {});
+  auto r = CollectProcessor(h.deps, 1);
   ASSERT_TRUE(r) << r.error()->Error();
   EXPECT_FALSE(r->CPUs);
   EXPECT_EQ(r->Name, "");

@@ -29,7 +29,7 @@ std::string render(const model::Sensors& s) {
 Result<std::shared_ptr<model::Sensors>> collect(const env::CommandOutput& sensors) {
   FakePlatform deps;
   deps.env->SetCommand("sensors", sensors);
-  auto res = GetCatalog(deps).GetData();
+  auto res = CollectSensors(deps);
   EXPECT_EQ(deps.env->ran, std::vector<std::string>{"sensors"});
   return res;
 }

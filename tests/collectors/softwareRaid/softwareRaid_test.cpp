@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
 #include "collectors/softwareRaid.h"
+#include "exception/osError.h"
 #include "runtime/logger/testLogger.h"
 #include "support/fakeEnv.h"
 #include "support/rebootCommands.h"
@@ -57,7 +60,7 @@ TEST_P(SoftwareRaidState, MissingOrFailedMemberSetsTheStatus) {
   FakePlatform deps;
   deps.env->SetFile("/proc/mdstat", GetParam().mdstat);
   AnswerUptimeInWords(*deps.env, Printed("up 3 days, 4 hours, 12 minutes\n"));
-  auto res = GetData(deps);
+  auto res = CollectSoftwareRaid(deps);
   ASSERT_TRUE(res) << res.error()->Error();
   ASSERT_TRUE(*res);
   const auto& r = **res;
@@ -67,7 +70,9 @@ TEST_P(SoftwareRaidState, MissingOrFailedMemberSetsTheStatus) {
   EXPECT_EQ(r.RebootCount, 0);
   EXPECT_EQ(r.Uptime, "3 days, 4 hours, 12 minutes");
   expectStamped(r);
-  EXPECT_EQ(deps.env->closes(), 2);
+  // Read once, closed once: the text sent is the text checked.
+  EXPECT_EQ(std::count(deps.env->opened.begin(), deps.env->opened.end(), "/proc/mdstat"), 1);
+  EXPECT_EQ(deps.env->closes(), 1);
 }
 
 // Bracketed member numbers, member counts, progress bars and bitmap figures are no member maps.
@@ -90,7 +95,7 @@ TEST(SoftwareRaidState, RecordWithoutUptimeWhenUptimeFails) {
   FakePlatform deps;
   deps.env->SetFile("/proc/mdstat", Fixture("mdstat-mirror-bitmap.txt"));
   AnswerUptimeInWords(*deps.env, Failed("uptime: invalid option -- 'p'\n"));
-  auto res = GetData(deps);
+  auto res = CollectSoftwareRaid(deps);
   ASSERT_TRUE(res && *res);
   EXPECT_EQ((*res)->Uptime, "");
   EXPECT_EQ((*res)->Status, 0);
@@ -105,25 +110,27 @@ TEST(SoftwareRaidState, NothingToReportIsNoRecordAndNoError) {
   for (const auto& [name, mdstat] : cases) {
     FakePlatform deps;
     if (mdstat) deps.env->SetFile("/proc/mdstat", *mdstat);
-    auto res = GetData(deps);
+    auto res = CollectSoftwareRaid(deps);
     ASSERT_TRUE(res) << name << ": " << res.error()->Error();
     EXPECT_EQ(*res, nullptr) << name;
     EXPECT_TRUE(deps.env->ran.empty()) << name;
   }
 }
 
+// Only the errno of a missing file means "no md support": an error that merely reads like one
+// fails the call as any other does.
 TEST(SoftwareRaidState, OtherReadErrorsFailTheCall) {
-  const Error denied = errors::New("open /proc/mdstat: permission denied");
-  const std::pair<const char*, std::vector<Result<std::string>>> cases[] = {
-      {"first read", {Fail(denied)}},
-      {"second read", {Fixture("mdstat-mirror-bitmap.txt"), Fail(denied)}},
+  const Error cases[] = {
+      errors::OSErrorLower("open", "/proc/mdstat", EACCES),
+      errors::New("open /proc/mdstat: no such file or directory"),
+      errors::OSErrorLower("read", "/proc/mdstat", EIO),
   };
-  for (const auto& [name, readings] : cases) {
+  for (const Error& err : cases) {
     FakePlatform deps;
-    deps.env->SetFile("/proc/mdstat", readings);
-    auto res = GetData(deps);
-    ASSERT_FALSE(res) << name;
-    EXPECT_EQ(res.error(), denied) << name;
+    deps.env->SetFile("/proc/mdstat", std::vector<Result<std::string>>{Fail(err)});
+    auto res = CollectSoftwareRaid(deps);
+    ASSERT_FALSE(res) << err->Error();
+    EXPECT_EQ(res.error(), err);
   }
 }
 
@@ -145,7 +152,7 @@ TEST_P(RebootCount, CrashesOfTheMonthAfterARecentStartOrManyOnTheLastDay) {
   AnswerUptimeSeconds(*deps.env, c.uptimeSeconds);
   AnswerCrashCount(*deps.env, c.crashCount);
   AnswerUptimeInWords(*deps.env, Printed("up 1 hour, 2 minutes"));
-  auto res = GetRebootData(deps, c.now);
+  auto res = CollectRebootData(deps, c.now);
   ASSERT_TRUE(res) << res.error()->Error();
   EXPECT_EQ(deps.env->askedFor, c.asked);
   if (c.count == 0) {

@@ -27,9 +27,12 @@ procParser::Data diskstatsOf(const std::vector<std::string>& names) {
   return d;
 }
 
-// Records in the mounted table which of the devices are mounted.
-void markMounted(const std::vector<std::string>& devices, const std::set<std::string>& mounted) {
-  for (const auto& d : devices) setDeviceMounted(d, mounted.contains(d));
+// A disk-information table that says only which of the devices are mounted.
+diskInfoTable mountedOnly(const std::vector<std::string>& devices,
+                          const std::set<std::string>& mounted) {
+  diskInfoTable info;
+  for (const auto& d : devices) info[d].mounted = mounted.contains(d);
+  return info;
 }
 
 TEST(GetMetric, CountersByColumnAndZeroWhereTheLineFallsShort) {
@@ -121,8 +124,8 @@ TEST(GetStorages, PrefixRuleDecidesDisksAndTheirPartitions) {
   for (const auto& c : cases) {
     kelvane::testing::FakeEnv env;
     dalStorageUtility u{*log.log, env};
-    markMounted(c.devices, c.mounted);
-    auto got = u.getStorages(json::Time::NowUTC(), diskstatsOf(c.devices));
+    auto got = u.getStorages(json::Time::NowUTC(), diskstatsOf(c.devices),
+                             mountedOnly(c.devices, c.mounted));
     if (c.want.empty()) {
       EXPECT_FALSE(got.has_value()) << c.name;
       continue;
@@ -149,12 +152,11 @@ TEST(GetStorages, PartitionBeforeItsDiskThenTheDiskLineSetsTheCounters) {
   auto log = captureLog();
   kelvane::testing::FakeEnv env;
   dalStorageUtility u{*log.log, env};
-  markMounted({"sdb1", "sdb2"}, {"sdb1", "sdb2"});
   procParser::Data d;
   d.Lines = {{{"8", "17", "sdb1", "5"}}, {{"8", "16", "sdb", "100"}}, {{}}, {{"8", "16"}},
              {{"8", "18", "sdb2", "6"}}, {{"8", "16", "sdb", "200"}}};
   json::Time t = json::Time::NowUTC();
-  auto got = u.getStorages(t, d);
+  auto got = u.getStorages(t, d, mountedOnly({"sdb1", "sdb2"}, {"sdb1", "sdb2"}));
   ASSERT_TRUE(got);
   ASSERT_THAT(*got, SizeIs(1));
   const auto& sdb = got->at(0);
@@ -171,8 +173,9 @@ TEST(TranslateStorageProcToModel, SpaceMountAndFileSystemComeFromThePartitionsOw
   kelvane::testing::FakeEnv env;
   env.SetCommand(kFileSystems, printed("sda1 ext4\n"));
   dalStorageUtility u{*log.log, env};
-  markMounted({"sda1", "sda2"}, {"sda1", "sda2"});
-  diskInfoTable info{{"sda", {1000, 7, 8, false, ""}}, {"sda1", {400, 100, 300, true, "/boot"}}};
+  diskInfoTable info{{"sda", {1000, 7, 8, false, ""}},
+                     {"sda1", {400, 100, 300, true, "/boot"}},
+                     {"sda2", {0, 0, 0, true, ""}}};
   json::Time t = json::Time::NowUTC();
   auto a = u.translateStorageProcToModel(t, diskstatsOf({"sda", "sda1", "sda2"}), info);
   EXPECT_EQ(a.CreateTimeUTC, t);
@@ -194,9 +197,9 @@ TEST(TranslateStorageProcToModel, SpaceMountAndFileSystemComeFromThePartitionsOw
   EXPECT_EQ(p1.Metric.UsedSpaceBytes, 100);
   EXPECT_EQ(p1.Metric.FreeSpaceBytes, 300);
   EXPECT_EQ(p1.Metric.ReadCompleted, 1);
-  // Mounted by the lookup but unknown to the disk-information table: all empty.
+  // Mounted, but with nothing else known: all empty.
   const auto& p2 = sda.Partitions->at(1);
-  EXPECT_FALSE(p2.Mounted);
+  EXPECT_TRUE(p2.Mounted);
   EXPECT_EQ(p2.MountPoint, "");
   EXPECT_EQ(p2.FileSystem, "");
   EXPECT_EQ(p2.Metric.TotalSpaceBytes, 0);

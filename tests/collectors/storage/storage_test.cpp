@@ -235,7 +235,7 @@ TEST_F(StorageCollector, DfForAllDevicesThatIsNotCleanFallsBackToOneRunPerDevice
   }
 }
 
-TEST_F(StorageCollector, OneDfForAllDevicesAndTheMountedTableFollowsLsblk) {
+TEST_F(StorageCollector, OneDfForAllDevicesAndMountedFollowsLsblk) {
   ASSERT_TRUE(collect());
   const auto& ran = deps.env->ran;
   EXPECT_EQ(ran.front(), kTypeColumns);
@@ -245,10 +245,12 @@ TEST_F(StorageCollector, OneDfForAllDevicesAndTheMountedTableFollowsLsblk) {
   EXPECT_THAT(ran, ::testing::Contains(dfForAll(mixedMachineDf()).commandLine));
   EXPECT_EQ(countStarting(ran, "df "), 1);
   EXPECT_EQ(ran.back(), kFileSystems);
-  EXPECT_TRUE(isDeviceMounted("sda1"));
-  EXPECT_TRUE(isDeviceMounted("sda3"));
-  EXPECT_FALSE(isDeviceMounted("sda2"));
-  EXPECT_FALSE(isDeviceMounted("no-such-device"));
+  auto info = diskInfo();
+  ASSERT_TRUE(info) << info.error()->Error();
+  EXPECT_TRUE(info->at("sda1").mounted);
+  EXPECT_TRUE(info->at("sda3").mounted);
+  EXPECT_FALSE(info->at("sda2").mounted);
+  EXPECT_FALSE(info->contains("no-such-device"));
 }
 
 // A device lsblk lists twice counts once, with its last line, and df is asked about it once.

@@ -1,7 +1,8 @@
 #include "collectors/util/readParsed.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "support/fakeEnv.h"
 
@@ -10,25 +11,26 @@ namespace {
 
 using procParser::Config;
 using procParser::Data;
-using ::testing::_;
-using ::testing::Return;
-
-class mockParser : public procParser::Parser {
- public:
-  MOCK_METHOD(Result<Data>, Parse, (const Config&, utils::Reader&), (override));
-};
-
-// Counts how often the streams it hands out are closed.
+// Counts how often the streams it hands out are closed. A stream read after its close fails,
+// so a parse that comes too late shows; a file reading "fault" throws when read.
 class closeCounter final : public utils::ReadCloser {
  public:
-  closeCounter(std::string text, int* closes) : text_(std::move(text)), closes_(closes) {}
-  Result<size_t> Read(char* buf, size_t n) override { return text_.Read(buf, n); }
+  closeCounter(std::string text, int* closes)
+      : fault_(text == "fault"), text_(std::move(text)), closes_(closes) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (fault_) throw std::out_of_range("fault");
+    if (closed_) return Fail(errors::New("read after close"));
+    return text_.Read(buf, n);
+  }
   Error Close() override {
+    closed_ = true;
     ++*closes_;
     return errors::New("close failed");
   }
 
  private:
+  bool fault_;
+  bool closed_ = false;
   utils::StringReader text_;
   int* closes_;
 };
@@ -50,50 +52,40 @@ struct countingDeps {
   std::shared_ptr<countingEnv> env = std::make_shared<countingEnv>();
 };
 
-TEST(ReadParsedFile, OpenErrorIsReturnedUnchangedAndNothingIsParsed) {
+TEST(ReadParsedFile, OpenErrorIsReturnedUnchanged) {
   countingDeps f;
-  auto p = std::make_shared<mockParser>();
-  EXPECT_CALL(*p, Parse(_, _)).Times(0);
-  auto d = ReadParsedFile(Platform{f.env, p}, Config{}, "/proc/meminfo");
+  auto d = ReadParsedFile(Platform{f.env, procParser::NewParser()}, Config{}, "/proc/meminfo");
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error()->Error(), "open /proc/meminfo: no such file or directory");
+  EXPECT_EQ(f.env->closes, 0);
 }
 
+// The key column is the given one, and the file is closed once, after it has been read.
 TEST(ReadParsedFile, ParsesWithTheGivenConfigAndClosesOnce) {
   countingDeps f;
-  f.env->SetFile("/proc/vmstat", "k 1\n");
-  auto p = std::make_shared<mockParser>();
-  Data want;
-  want.Lines.push_back(procParser::Line{{"k", "1"}});
-  want.Index(0);
-  EXPECT_CALL(*p, Parse(_, _)).WillOnce([&](const Config& c, utils::Reader&) -> Result<Data> {
-    EXPECT_EQ(c.ParserMode, procParser::ModeTabular);
-    EXPECT_EQ(c.KeyField, 3);
-    EXPECT_EQ(f.env->closes, 0) << "closed before parsing";
-    return want;
-  });
-  auto d = ReadParsedFile(Platform{f.env, p}, Config{procParser::ModeTabular, true, 3, ""},
-                          "/proc/vmstat");
-  ASSERT_TRUE(d);
-  ASSERT_NE(d->Find("k"), nullptr);
-  EXPECT_EQ(d->Find("k")->Values, want.Lines.at(0).Values);
+  f.env->SetFile("/proc/vmstat", "a b c k\nd e f g\n");
+  auto d = ReadParsedFile(Platform{f.env, procParser::NewParser()},
+                          Config{procParser::ModeTabular, true, 3, ""}, "/proc/vmstat");
+  ASSERT_TRUE(d) << d.error()->Error();
+  EXPECT_EQ(d->Find("a"), nullptr);
+  ASSERT_NE(d->Find("g"), nullptr);
+  EXPECT_EQ(d->Find("g")->Values, (std::vector<std::string>{"d", "e", "f", "g"}));
   EXPECT_EQ(f.env->closes, 1);
 }
 
 TEST(ReadParsedFile, ParseErrorOrFaultIsReturnedAfterClosing) {
   countingDeps f;
   f.env->SetFile("/proc/stat", "cpu 1\n");
-  auto p = std::make_shared<mockParser>();
-  Error parseErr = errors::New("index out of range");
-  EXPECT_CALL(*p, Parse(_, _))
-      .WillOnce(Return(Fail(parseErr)))
-      .WillOnce(
-          [](const Config&, utils::Reader&) -> Result<Data> { throw std::out_of_range("fault"); });
-  auto d = ReadParsedFile(Platform{f.env, p}, Config{}, "/proc/stat");
+  f.env->SetFile("/proc/faulty", "fault");
+  auto p = procParser::NewParser();
+  auto d = ReadParsedFile(Platform{f.env, p}, Config{procParser::ModeTabular, true, 3, ""},
+                          "/proc/stat");
   ASSERT_FALSE(d);
-  EXPECT_EQ(d.error(), parseErr);
+  EXPECT_EQ(d.error()->Error(), "index out of range");
   EXPECT_EQ(f.env->closes, 1);
-  EXPECT_THROW(ReadParsedFile(Platform{f.env, p}, Config{}, "/proc/stat"), std::out_of_range);
+  EXPECT_THROW(ReadParsedFile(Platform{f.env, p}, Config{procParser::ModeTabular, true, 0, ""},
+                              "/proc/faulty"),
+               std::out_of_range);
   EXPECT_EQ(f.env->closes, 2);
 }
 
@@ -144,12 +136,10 @@ TEST(RunParsedCommand, CaptureRuleDecidesWhatIsParsed) {
 TEST(RunParsedCommand, ParseErrorIsReturnedUnchanged) {
   testing::FakePlatform f;
   f.env->SetCommand("ps", testing::Printed("x\n"));
-  auto p = std::make_shared<mockParser>();
-  Error parseErr = errors::New("index out of range");
-  EXPECT_CALL(*p, Parse(_, _)).WillOnce(Return(Fail(parseErr)));
-  auto d = RunParsedCommand(Platform{f.env, p}, Config{}, "ps", {});
+  auto d = RunParsedCommand(Platform{f.env, procParser::NewParser()},
+                            Config{procParser::ModeTabular, true, 3, ""}, "ps", {});
   ASSERT_FALSE(d);
-  EXPECT_EQ(d.error(), parseErr);
+  EXPECT_EQ(d.error()->Error(), "index out of range");
 }
 
 TEST(RunParsedCommand, RealChildWithFailingExitButOutputIsParsed) {

@@ -107,7 +107,7 @@ std::string_view statusText(ResponseStatus status) {
   return {};
 }
 
-Result<std::shared_ptr<Request>> serverHTTP::ReceiveRequest() {
+Result<std::shared_ptr<Request>> Server::ReceiveRequest() {
   auto raw = readRequest(*reqStream);
   if (!raw) return Fail(raw.error());
   auto target = parseRequestTarget(raw->target);
@@ -123,22 +123,22 @@ Result<std::shared_ptr<Request>> serverHTTP::ReceiveRequest() {
 
   if (muxRouter && target->path) {
     if (auto m = muxRouter->Find(*target->path)) {
-      req->Route = routeMap.at(m->entry).get();
+      req->Route = &routes_.at(m->entry);
       req->PathParams = std::move(m->vars);
     }
   }
   return req;
 }
 
-void serverHTTP::RegisterRoutes(std::vector<std::shared_ptr<Route>> routes) {
+void Server::RegisterRoutes(std::vector<Route> routes) {
   if (!muxRouter) muxRouter.emplace();
   for (auto& r : routes) {
-    size_t entry = muxRouter->Add(r->Path);
-    routeMap[entry] = std::move(r);
+    muxRouter->Add(r.Path);  // its entry is the route's index
+    routes_.push_back(std::move(r));
   }
 }
 
-Error serverHTTP::SendResponse(Response& r) {
+Error Server::SendResponse(Response& r) {
   Headers headers = r.Headers;
   headers.SetKeyValue("X-Request-Id", r.TransactionID);
 
@@ -179,13 +179,9 @@ Error serverHTTP::SendResponse(Response& r) {
   }
 }
 
-void serverHTTP::SetReqRespStream(utils::Reader& in, utils::Writer& out) {
+void Server::SetReqRespStream(utils::Reader& in, utils::Writer& out) {
   reqStream = &in;
   resStream = &out;
-}
-
-std::unique_ptr<Server> NewServer(utils::Reader& in, utils::Writer& out) {
-  return std::make_unique<serverHTTP>(in, out);
 }
 
 }  // namespace kelvane::plugin::protocol::http

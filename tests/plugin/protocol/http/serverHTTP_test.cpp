@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "plugin/protocol/http/requestParser.h"
-#include "plugin/protocol/http/serverHTTP.h"
 
 namespace kelvane::plugin::protocol::http {
 namespace {
@@ -98,7 +97,7 @@ std::optional<std::string> bodyOf(const Request& r) {
 
 Result<std::shared_ptr<Request>> receive(utils::Reader& in) {
   utils::StringWriter out;
-  return NewServer(in, out)->ReceiveRequest();
+  return Server(in, out).ReceiveRequest();
 }
 
 struct ParseCase {
@@ -371,10 +370,10 @@ TEST(ReceiveRequest, ReturnsOnceTheMessageIsCompleteWhileTheInputStaysOpen) {
   }
 }
 
-std::shared_ptr<Route> route(std::string path) {
-  auto r = std::make_shared<Route>();
-  r->Path = std::move(path);
-  r->Handle = [](Request&) { return HandleResult{}; };
+Route route(std::string path) {
+  Route r;
+  r.Path = std::move(path);
+  r.Handle = [](Request&) { return HandleResult{}; };
   return r;
 }
 
@@ -399,18 +398,18 @@ TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
       {"earlier template wins", "/performance/processor/fixed", 1, {{"index", "fixed"}}},
       {"absolute form without path meets the empty template", "http://agent", 4, {}},
   };
-  std::vector<std::shared_ptr<Route>> routes = {route("/performance/memory"),
-                                                route("/performance/processor/{index}"),
-                                                route("/a b"),
-                                                route("/performance/processor/fixed"),
-                                                route(""),
-                                                route("/x/{a}/{b}")};
+  std::vector<Route> routes = {route("/performance/memory"),
+                               route("/performance/processor/{index}"),
+                               route("/a b"),
+                               route("/performance/processor/fixed"),
+                               route(""),
+                               route("/x/{a}/{b}")};
   for (const auto& c : cases) {
     utils::StringReader in("GET " + c.target + " HTTP/1.1\r\n\r\n");
     utils::StringWriter out;
-    auto server = NewServer(in, out);
-    server->RegisterRoutes(routes);
-    auto req = server->ReceiveRequest();
+    Server server(in, out);
+    server.RegisterRoutes(routes);
+    auto req = server.ReceiveRequest();
     ASSERT_TRUE(req) << c.name << ": " << req.error()->Error();
     const Request& r = **req;
     if (c.route < 0) {
@@ -418,7 +417,8 @@ TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
       EXPECT_FALSE(r.PathParams.has_value()) << c.name;
       continue;
     }
-    EXPECT_EQ(r.Route, routes.at(c.route).get()) << c.name;
+    ASSERT_NE(r.Route, nullptr) << c.name;
+    EXPECT_EQ(r.Route->Path, routes.at(c.route).Path) << c.name;
     ASSERT_TRUE(r.PathParams.has_value()) << c.name;
     EXPECT_EQ(*r.PathParams, c.vars) << c.name;
   }
@@ -427,20 +427,21 @@ TEST(ReceiveRequest, SetsTheMatchedRouteAndItsVariables) {
 TEST(ReceiveRequest, RoutesRegisteredInSeveralCallsKeepTheirOrder) {
   utils::StringReader in("GET /x/1 HTTP/1.1\r\n\r\n");
   utils::StringWriter out;
-  serverHTTP server(in, out);
+  Server server(in, out);
   auto first = route("/x/{n}");
   auto second = route("/x/1");
   server.RegisterRoutes({first});
   server.RegisterRoutes({second});
   auto req = server.ReceiveRequest();
   ASSERT_TRUE(req);
-  EXPECT_EQ((*req)->Route, first.get());
+  ASSERT_NE((*req)->Route, nullptr);
+  EXPECT_EQ((*req)->Route->Path, first.Path);
 }
 
 TEST(SetReqRespStream, ReplacesBothStreams) {
   utils::StringReader unused("");
   utils::StringWriter unusedOut;
-  serverHTTP server(unused, unusedOut);
+  Server server(unused, unusedOut);
   utils::StringReader in("GET /other HTTP/1.1\r\n\r\n");
   utils::StringWriter out;
   server.SetReqRespStream(in, out);
@@ -457,8 +458,8 @@ TEST(SetReqRespStream, ReplacesBothStreams) {
 std::string send(Response& r) {
   utils::StringReader in("");
   recordingWriter out;
-  auto server = NewServer(in, out);
-  Error err = server->SendResponse(r);
+  Server server(in, out);
+  Error err = server.SendResponse(r);
   EXPECT_EQ(err, nullptr);
   EXPECT_EQ(out.writes.size(), 1u) << "the answer goes out in one write";
   return out.writes.empty() ? std::string() : out.writes.front();
@@ -480,7 +481,7 @@ TEST(SendResponse, LargeBodyGoesOutInPiecesOfTheSameBytes) {
     r.Body = std::make_shared<utils::BlocksReader>(blocks);
     utils::StringReader in("");
     recordingWriter out;
-    ASSERT_EQ(NewServer(in, out)->SendResponse(r), nullptr);
+    ASSERT_EQ(Server(in, out).SendResponse(r), nullptr);
     std::string sent;
     for (const auto& w : out.writes) {
       EXPECT_LE(w.size(), std::max<size_t>(64 * 1024, headerSize + 100)) << headerSize;
@@ -567,7 +568,7 @@ TEST(SendResponse, BodyReadFailureWritesNothing) {
   r.Body = std::make_shared<failingReader>();
   utils::StringReader in("");
   recordingWriter out;
-  serverHTTP server(in, out);
+  Server server(in, out);
   Error err = server.SendResponse(r);
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->Error(), "disk on fire");
@@ -579,7 +580,7 @@ TEST(SendResponse, WriteErrorIsReturned) {
     Error Write(std::string_view) override { return errors::New("broken pipe"); }
   } out;
   utils::StringReader in("");
-  serverHTTP server(in, out);
+  Server server(in, out);
   Response r;
   r.Status = 200;
   Error err = server.SendResponse(r);
