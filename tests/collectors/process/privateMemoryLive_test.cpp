@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,15 @@ std::optional<int64_t> privateSum(env::Env& env, const std::string& path) {
   return privateMemory::sumPrivateBytes(in);
 }
 
+// A process on a processor now is likely to change its memory between the reads of a pair:
+// one that sleeps does not.
+bool isRunning(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'R';
+}
+
 TEST(PrivateBytesOnThisMachine, RollupGivesTheSumOverEveryMapping) {
   auto env = env::SystemEnv();
   if (!privateSum(*env, "/proc/self/smaps_rollup")) GTEST_SKIP() << "no smaps_rollup here";
@@ -37,7 +48,7 @@ TEST(PrivateBytesOnThisMachine, RollupGivesTheSumOverEveryMapping) {
   std::vector<std::string> pids{std::to_string(getpid())};
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string pid = entry.path().filename();
-    if (std::isdigit(static_cast<unsigned char>(pid[0])) && pid != pids.front())
+    if (std::isdigit(static_cast<unsigned char>(pid[0])) && pid != pids.front() && !isRunning(pid))
       pids.push_back(pid);
   }
   for (const std::string& pid : pids) {
