@@ -1,5 +1,6 @@
 #pragma once
-// What the columns of smartctl's attribute table mean, for the records of both SMART answers.
+// What the fields both SMART answers share mean: smartctl's attribute columns and the answer's
+// head.
 #include <string_view>
 
 namespace kelvane::model {
@@ -19,5 +20,10 @@ inline constexpr std::string_view kSmartWhenFailedText =
 inline constexpr std::string_view kSmartRawValueText =
     "The first word of the RAW_VALUE column, as text: a count, hours or degrees Celsius by "
     "attribute.";
+
+inline constexpr std::string_view kSmartCreateTimeText = "The same instant as lastAccessedDateUTC.";
+inline constexpr std::string_view kSmartDrivesText =
+    "Every drive of the drive list /opt/Morvath/tmptools/SMART/smartctl_drives that smartctl "
+    "identifies, in list order; null when there is none.";
 
 }  // namespace kelvane::model

@@ -132,18 +132,15 @@ struct SMARTRaidData {
   json::Time LastAccessedDateUTC;
   json::Time CreateTimeUTC;
   json::List<SMARTRaidDeviceData> SMARTData;  // null when no drive was accepted
-  KELVANE_FIELDS(
-      SMARTRaidData, KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID", kOmittedIDText),
-      KELVANE_FIELD_OMITEMPTY(SiteID, "siteID", kOmittedIDText),
-      KELVANE_FIELD_OMITEMPTY(ClientID, "clientID", kOmittedIDText),
-      KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID", kOmittedIDText),
-      KELVANE_FIELD(CreatedBy, "createdBy", kCreatedByText),
-      KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC",
-                    "When the route started: UTC, RFC 3339."),
-      KELVANE_FIELD(CreateTimeUTC, "createTimeUTC", "The same instant as lastAccessedDateUTC."),
-      KELVANE_FIELD(SMARTData, "smartData",
-                    "Every drive of the drive list /opt/Morvath/tmptools/SMART/smartctl_drives "
-                    "that smartctl identifies, in list order; null when there is none."))
+  KELVANE_FIELDS(SMARTRaidData, KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID", kOmittedIDText),
+                 KELVANE_FIELD_OMITEMPTY(SiteID, "siteID", kOmittedIDText),
+                 KELVANE_FIELD_OMITEMPTY(ClientID, "clientID", kOmittedIDText),
+                 KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID", kOmittedIDText),
+                 KELVANE_FIELD(CreatedBy, "createdBy", kCreatedByText),
+                 KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC",
+                               "When the route started: UTC, RFC 3339."),
+                 KELVANE_FIELD(CreateTimeUTC, "createTimeUTC", kSmartCreateTimeText),
+                 KELVANE_FIELD(SMARTData, "smartData", kSmartDrivesText))
 };
 
 }  // namespace kelvane::model

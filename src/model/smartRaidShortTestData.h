@@ -109,18 +109,16 @@ struct SMARTRaidShortTestData {
   json::Time LastAccessedDateUTC;
   json::Time CreateTimeUTC;
   json::List<SMARTRaidShortTestDeviceData> SMARTShortTestData;  // null when none
-  KELVANE_FIELDS(
-      SMARTRaidShortTestData, KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID", kOmittedIDText),
-      KELVANE_FIELD_OMITEMPTY(SiteID, "siteID", kOmittedIDText),
-      KELVANE_FIELD_OMITEMPTY(ClientID, "clientID", kOmittedIDText),
-      KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID", kOmittedIDText),
-      KELVANE_FIELD(CreatedBy, "createdBy", kCreatedByText),
-      KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC",
-                    "When the route started, before any test: UTC, RFC 3339."),
-      KELVANE_FIELD(CreateTimeUTC, "createTimeUTC", "The same instant as lastAccessedDateUTC."),
-      KELVANE_FIELD(SMARTShortTestData, "smartShortTestData",
-                    "Every drive of the drive list /opt/Morvath/tmptools/SMART/smartctl_drives "
-                    "that smartctl identifies, in list order; null when there is none."))
+  KELVANE_FIELDS(SMARTRaidShortTestData,
+                 KELVANE_FIELD_OMITEMPTY(PartnerID, "partnerID", kOmittedIDText),
+                 KELVANE_FIELD_OMITEMPTY(SiteID, "siteID", kOmittedIDText),
+                 KELVANE_FIELD_OMITEMPTY(ClientID, "clientID", kOmittedIDText),
+                 KELVANE_FIELD_OMITEMPTY(EndpointID, "endpointID", kOmittedIDText),
+                 KELVANE_FIELD(CreatedBy, "createdBy", kCreatedByText),
+                 KELVANE_FIELD(LastAccessedDateUTC, "lastAccessedDateUTC",
+                               "When the route started, before any test: UTC, RFC 3339."),
+                 KELVANE_FIELD(CreateTimeUTC, "createTimeUTC", kSmartCreateTimeText),
+                 KELVANE_FIELD(SMARTShortTestData, "smartShortTestData", kSmartDrivesText))
 };
 
 }  // namespace kelvane::model

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -311,6 +312,29 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(size_t{1} << 20, 'x')}),
     [](const auto& info) { return info.param.name; });
 
+// What body returns, run in a child process of the test: for what must stay with that process
+// (a seccomp filter, the runner's closed state) or end with it.
+std::string inChildProcess(const std::function<std::string()>& body) {
+  int report[2];
+  if (::pipe(report) != 0) return "pipe failed";
+  pid_t pid = ::fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    ::close(report[0]);
+    std::string text = body();
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return got;
+}
+
 // Where clone3 is refused with EPERM the child is started by fork and exec instead, and is the
 // same child: only the standard descriptors, an empty input, a process group of its own, the
 // default action for SIGPIPE; start failures read as they read otherwise. Run in a child
@@ -321,12 +345,7 @@ TEST(RunProcess, StartsTheSameChildWhereClone3IsRefused) {
   }
   tempDir dir;
   auto plain = dir.file("plain", "#!/bin/sh\necho hi\n", 0644);
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(report[0]);
+  std::string got = inChildProcess([&] {
     std::string text;
     if (!kelvane::testing::RefuseClone3()) {
       text = "no filter";
@@ -344,16 +363,8 @@ TEST(RunProcess, StartsTheSameChildWhereClone3IsRefused) {
              errText(RunProcess("kelvane-no-such-program", {}).Err) + "\n" +
              errText(RunProcess(plain, {}).Err) + "\n";
     }
-    (void)!::write(report[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string got;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+    return text;
+  });
   EXPECT_EQ(got,
             "0\n1\n2\n/dev/null\n0\nown-group\nend\n<none>\n"
             "cannot start \"kelvane-no-such-program\": no such program in the search path\n"
@@ -423,28 +434,14 @@ TEST(EndRunningCommands, EndsEveryMemberOfEveryGroupAndRefusesNewRuns) {
   const std::string started = dir.path() + "/started";
   std::string prog = dir.script("prog", "echo $$ > " + started + ".tmp; sleep 100 & mv " + started +
                                             ".tmp " + started + "; wait");
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(report[0]);
+  std::string got = inChildProcess([&] {
     std::thread([&] { (void)RunProcess(prog, {}); }).detach();
     for (int tries = 0; tries < 1000 && !std::filesystem::exists(started); ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EndRunningCommands();
-    std::string text = errText(RunProcess("true", {}).Err);
-    (void)!::write(report[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(report[1]);
-  std::string got;
-  char buf[512];
-  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-  ::close(report[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+    return errText(RunProcess("true", {}).Err);
+  });
   EXPECT_EQ(got, "cannot start \"true\": the plug-in is ending");
   pid_t group = 0;
   std::ifstream(started) >> group;
