@@ -7,7 +7,7 @@
 #include "app/commandLine.h"
 #include "app/metadata.h"
 #include "collectors/routeList.h"
-#include "runtime/util/args.h"
+#include "utils/args.h"
 #include "utils/standardIO.h"
 
 namespace kelvane::app {
@@ -64,8 +64,8 @@ Error print(const std::string& text) { return utils::StandardOutput().Write(text
 
 }  // namespace
 
-Error Create(const Execute& execute) {
-  const std::vector<std::string>& argv = util::ProcessArgs();
+Error RunCommandLine(const Execute& execute) {
+  const std::vector<std::string>& argv = utils::ProcessArgs();
   // Position 0 is the program.
   CommandLine line = ParseCommandLine(
       std::vector<std::string>(argv.empty() ? argv.end() : argv.begin() + 1, argv.end()));

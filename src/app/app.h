@@ -15,6 +15,6 @@ using Execute = std::function<Error(const std::vector<std::string>& rest,
                                     const std::optional<std::string>& requestPath)>;
 
 // Builds the command line and runs it on the process's full argument list.
-Error Create(const Execute& execute);
+Error RunCommandLine(const Execute& execute);
 
 }  // namespace kelvane::app

@@ -1,8 +1,8 @@
 #include "collectors/memory.h"
 
+#include "collectors/common/parseInt.h"
+#include "collectors/common/readParsed.h"
 #include "collectors/recordDefaults.h"
-#include "collectors/util/parseInt.h"
-#include "collectors/util/readParsed.h"
 #include "utils/transaction.h"
 
 namespace kelvane::collectors {
@@ -30,11 +30,11 @@ int64_t difference(int64_t a, int64_t b) {
 
 }  // namespace
 
-std::optional<translateMemory::reading> translateMemory::readField(const procParser::Data& data,
-                                                                   const std::string& key) const {
+std::optional<memoryRecordBuilder::reading> memoryRecordBuilder::readField(
+    const procParser::Data& data, const std::string& key) const {
   const auto* line = data.Find(key);
   if (!line) return std::nullopt;
-  auto value = util::ParseInt64(fieldAt(*line, 1));
+  auto value = ParseInt64(fieldAt(*line, 1));
   if (!value) {
     log.Debug(utils::Transaction(), "Error in GetInt64 for key %s, Error : %v", key, value.error());
     return std::nullopt;
@@ -42,8 +42,8 @@ std::optional<translateMemory::reading> translateMemory::readField(const procPar
   return reading{*value, fieldAt(*line, 2)};
 }
 
-int64_t translateMemory::meminfoBytes(const procParser::Data& meminfo,
-                                      const std::string& key) const {
+int64_t memoryRecordBuilder::meminfoBytes(const procParser::Data& meminfo,
+                                          const std::string& key) const {
   auto r = readField(meminfo, key);
   if (!r) return 0;
   if (r->unit == "kB") return inBytes(r->value, 1024);
@@ -52,13 +52,14 @@ int64_t translateMemory::meminfoBytes(const procParser::Data& meminfo,
   return 0;
 }
 
-int64_t translateMemory::vmstatBytes(const procParser::Data& vmstat, const std::string& key) const {
+int64_t memoryRecordBuilder::vmstatBytes(const procParser::Data& vmstat,
+                                         const std::string& key) const {
   auto r = readField(vmstat, key);
   return r ? inBytes(r->value, 1024) : 0;
 }
 
-model::PerformanceMemory translateMemory::translateMemoryProcToModel(
-    const procParser::Data& meminfo, const procParser::Data& vmstat) const {
+model::PerformanceMemory memoryRecordBuilder::Build(const procParser::Data& meminfo,
+                                                    const procParser::Data& vmstat) const {
   model::PerformanceMemory m;
   fillCommonFields(m, "memory", "performanceMemory");
   m.PhysicalTotalBytes = meminfoBytes(meminfo, "MemTotal");
@@ -79,11 +80,11 @@ model::PerformanceMemory translateMemory::translateMemoryProcToModel(
 }
 
 Result<model::PerformanceMemory> CollectMemory(const Platform& platform) {
-  auto meminfo = util::ReadParsedFile(platform, kMeminfo, "/proc/meminfo");
+  auto meminfo = ReadParsedFile(platform, kMeminfo, "/proc/meminfo");
   if (!meminfo) return Fail(meminfo.error());
-  auto vmstat = util::ReadParsedFile(platform, kVmstat, "/proc/vmstat");
+  auto vmstat = ReadParsedFile(platform, kVmstat, "/proc/vmstat");
   if (!vmstat) return Fail(vmstat.error());
-  return translateMemory{logger::Get()}.translateMemoryProcToModel(*meminfo, *vmstat);
+  return memoryRecordBuilder{logger::Get()}.Build(*meminfo, *vmstat);
 }
 
 }  // namespace kelvane::collectors

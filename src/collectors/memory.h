@@ -14,10 +14,10 @@ namespace kelvane::collectors {
 Result<model::PerformanceMemory> CollectMemory(const Platform& platform);
 
 // Turns parsed /proc/meminfo and /proc/vmstat into the memory record.
-struct translateMemory {
+struct memoryRecordBuilder {
   logger::Log& log;
-  model::PerformanceMemory translateMemoryProcToModel(const procParser::Data& meminfo,
-                                                      const procParser::Data& vmstat) const;
+  model::PerformanceMemory Build(const procParser::Data& meminfo,
+                                 const procParser::Data& vmstat) const;
   int64_t meminfoBytes(const procParser::Data& meminfo, const std::string& key) const;
   int64_t vmstatBytes(const procParser::Data& vmstat, const std::string& key) const;
 

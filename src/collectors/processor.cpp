@@ -8,11 +8,11 @@
 #include <functional>
 #include <string_view>
 
+#include "collectors/common/parseInt.h"
+#include "collectors/common/readParsed.h"
+#include "collectors/common/unmeasured.h"
 #include "collectors/errorCodes.h"
 #include "collectors/recordDefaults.h"
-#include "collectors/util/parseInt.h"
-#include "collectors/util/readParsed.h"
-#include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
 #include "procParser/procReader.h"
 #include "runtime/logger/logger.h"
@@ -39,7 +39,7 @@ bool isMachine(const instanceValue& v) { return lowerCase(v.instanceName) == kMa
 // Unreadable and missing counters count as 0.
 uint64_t counterAt(const procParser::Line& line, size_t i) {
   if (i >= line.Values.size()) return 0;
-  auto value = util::ParseUint64(line.Values[i]);
+  auto value = ParseUint64(line.Values[i]);
   return value ? *value : 0;
 }
 
@@ -100,7 +100,7 @@ model::PerformanceProcessorMetric metricOf(const instanceValue& v) {
   return m;
 }
 
-json::List<model::PerformanceProcessorCore> translateCoreProcToModel(
+json::List<model::PerformanceProcessorCore> coreRecords(
     const std::vector<instanceValue>& instances) {
   std::vector<model::PerformanceProcessorCore> cores;
   for (const auto& v : instances) {
@@ -115,20 +115,20 @@ json::List<model::PerformanceProcessorCore> translateCoreProcToModel(
   return cores;
 }
 
-std::vector<model::PerformanceProcessor> translateProcessorProcToModel(
+std::vector<model::PerformanceProcessor> processorRecords(
     const std::vector<instanceValue>& instances, const instanceValue* machine) {
   model::PerformanceProcessor p;
   if (machine) {
     fillCommonFields(p, machine->instanceName, "performanceProcessor");
     p.NumOfCores = static_cast<int32_t>(instances.size()) - 1;
     p.Metric = metricOf(*machine);
-    p.Cores = translateCoreProcToModel(instances);
+    p.Cores = coreRecords(instances);
   }
   return {std::move(p)};
 }
 
-model::PerformanceProcessors translateProcessorsProcToModel(
-    const instanceValue* machine, std::vector<model::PerformanceProcessor> processors) {
+model::PerformanceProcessors processorsRecord(const instanceValue* machine,
+                                              std::vector<model::PerformanceProcessor> processors) {
   model::PerformanceProcessors r;
   if (!machine) return r;
   fillCommonFields(r, machine->instanceName, "performanceProcessors");
@@ -180,14 +180,14 @@ class processorSampler {
 
   // Two readings of /proc/stat the window apart; the process count is taken while it elapses.
   Result<window> sampleWindow() {
-    auto first = util::ReadParsedFile(platform_, kTabular, "/proc/stat");
+    auto first = ReadParsedFile(platform_, kTabular, "/proc/stat");
     if (!first) return Fail(first.error());
     auto before = getRawProcessorStat(*first);
     Result<int64_t> processes = 0;
     const std::function<void()> duringWindow[] = {[&] { processes = getNumberofProcesses(); },
                                                   [&] { platform_.env->Sleep(kWindow); }};
     utils::RunSideBySide(duringWindow, 2);
-    auto second = util::ReadParsedFile(platform_, kTabular, "/proc/stat");
+    auto second = ReadParsedFile(platform_, kTabular, "/proc/stat");
     if (!second) return Fail(second.error());
     return window{calculateProcessorStat(before, getRawProcessorStat(*second)),
                   std::move(processes)};
@@ -208,7 +208,7 @@ class processorSampler {
   // A count that could not be taken is 0 (BusyBox's ps, for one, takes none of the options).
   int64_t processCount(const Result<int64_t>& processes) {
     if (processes) return *processes;
-    util::unmeasured(log_).Note("numOfProcesses", "ps", processes.error());
+    unmeasuredFigures(log_).Note("numOfProcesses", "ps", processes.error());
     return 0;
   }
 
@@ -281,7 +281,7 @@ model::PerformanceProcessors convertProcessorDataToAPIModel(
     const std::vector<instanceValue>& instances) {
   auto it = std::find_if(instances.begin(), instances.end(), isMachine);
   const instanceValue* machine = it == instances.end() ? nullptr : &*it;
-  return translateProcessorsProcToModel(machine, translateProcessorProcToModel(instances, machine));
+  return processorsRecord(machine, processorRecords(instances, machine));
 }
 
 Result<model::PerformanceProcessors> CollectProcessors(const Platform& platform) {

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <climits>
 
+#include "collectors/common/parseInt.h"
+#include "collectors/common/readParsed.h"
+#include "collectors/common/streamCloser.h"
+#include "collectors/common/unmeasured.h"
 #include "collectors/recordDefaults.h"
-#include "collectors/util/parseInt.h"
-#include "collectors/util/readParsed.h"
-#include "collectors/util/streamCloser.h"
-#include "collectors/util/unmeasured.h"
 #include "exception/osError.h"
 #include "procParser/splitLines.h"
 #include "utils/transaction.h"
@@ -54,7 +54,7 @@ bool listsPersonality(const procParser::Data& mdstat) {
 }
 
 Result<std::string> readWhole(env::Env& env, const std::string& path) {
-  auto stream = env.GetFileReader(path, util::kMaxProcTextBytes);
+  auto stream = env.GetFileReader(path, kMaxProcTextBytes);
   if (!stream) return Fail(stream.error());
   streamCloser closer(**stream);
   return utils::ReadAll(**stream);
@@ -67,7 +67,7 @@ std::chrono::year_month_day dateOf(const json::Time& t) {
 
 }  // namespace
 
-Result<std::string> RaidDataCatalog::GetData() {
+Result<std::string> stateReader::GetData() {
   auto whole = readWhole(*platform.env, kMdstat);
   if (!whole) {
     if (errors::ErrnoOf(whole.error()) == ENOENT) return std::string();
@@ -82,8 +82,7 @@ Result<std::string> RaidDataCatalog::GetData() {
   return text;
 }
 
-Result<std::string> RaidDataCatalog::runOneLiner(std::string_view figure,
-                                                 const std::string& script) {
+Result<std::string> stateReader::runOneLiner(std::string_view figure, const std::string& script) {
   env::CommandOutput run = platform.env->RunShell(script);
   auto out = env::shellOutcome(run);
   // A pipeline says its stages failed on standard error only: "last: not found", a usage text.
@@ -95,7 +94,7 @@ Result<std::string> RaidDataCatalog::runOneLiner(std::string_view figure,
   return out;
 }
 
-Result<std::string> RaidDataCatalog::GetUptime() {
+Result<std::string> stateReader::GetUptime() {
   auto out = runOneLiner("uptime", kUptime);
   if (!out) return Fail(out.error());
   log.Debug(utils::Transaction(), "GetUptime : res %+v", *out);
@@ -104,7 +103,7 @@ Result<std::string> RaidDataCatalog::GetUptime() {
   return std::string(procParser::TrimSpace(text));
 }
 
-Result<int32_t> RaidDataCatalog::GetRebootCount(const json::Time& now) {
+Result<int32_t> stateReader::GetRebootCount(const json::Time& now) {
   auto daily = getRebootDaily();
   log.Debug(utils::Transaction(), "GetRebootCount : res %+v or error : %+v", daily.value_or(0),
             daily ? nullptr : daily.error());
@@ -112,30 +111,30 @@ Result<int32_t> RaidDataCatalog::GetRebootCount(const json::Time& now) {
   return daily;
 }
 
-Result<int32_t> RaidDataCatalog::getRebootDaily() {
+Result<int32_t> stateReader::getRebootDaily() {
   auto out = runOneLiner("rebootCount", kUptimeSeconds);
   log.Debug(utils::Transaction(), "getRebootDaily : res %+v or error : %+v", out.value_or(""),
             out ? nullptr : out.error());
   if (!out || out->empty()) return 0;
-  auto seconds = util::ParseFloat64(*out);
+  auto seconds = ParseFloat64(*out);
   if (!seconds || *seconds >= kOneDay) return 0;
   return getLastCrashCount();
 }
 
-Result<int32_t> RaidDataCatalog::getLastCrashCount() {
+Result<int32_t> stateReader::getLastCrashCount() {
   auto out = runOneLiner("rebootCount", kCrashCount);
   log.Debug(utils::Transaction(), "getLastCrashCount : res %+v or err : %+v", out.value_or(""),
             out ? nullptr : out.error());
   if (!out) return Fail(out.error());
   if (out->empty()) return 0;
-  auto count = util::ParseInt64(*out);
+  auto count = ParseInt64(*out);
   if (!count) return Fail(count.error());
   if (*count < INT32_MIN || *count > INT32_MAX)
     return Fail(errors::New("crash count out of range: " + *out));
   return static_cast<int32_t>(*count);
 }
 
-Result<int32_t> RaidDataCatalog::getRebootForLastDay(const json::Time& now) {
+Result<int32_t> stateReader::getRebootForLastDay(const json::Time& now) {
   int lastDay = getLastDayOfMonth(now);
   log.Debug(utils::Transaction(), "getRebootForLastDay : lastDayOfMonth %+v and currTime : %+v",
             lastDay, now);
@@ -152,20 +151,20 @@ int getLastDayOfMonth(const json::Time& t) {
       static_cast<unsigned>(year_month_day_last{ymd.year(), month_day_last{ymd.month()}}.day()));
 }
 
-RaidDataCatalog GetCatalog(const Platform& platform) {
+stateReader newStateReader(const Platform& platform) {
   logger::Log& log = logger::Get();
-  return RaidDataCatalog{platform, log, util::unmeasured(log)};
+  return stateReader{platform, log, unmeasuredFigures(log)};
 }
 
 namespace {
 
-std::shared_ptr<model::SoftwareRaidData> newRecord(RaidDataCatalog& catalog, std::string type) {
+std::shared_ptr<model::SoftwareRaidData> newRecord(stateReader& reader, std::string type) {
   auto res = std::make_shared<model::SoftwareRaidData>();
   res->Type = std::move(type);
   res->LastAccessedDateUTC = json::Time::NowUTC();
   res->CreateTimeUTC = json::Time::NowUTC();
   res->CreatedBy = kCreatedBy;
-  if (auto uptime = catalog.GetUptime()) res->Uptime = std::move(*uptime);
+  if (auto uptime = reader.GetUptime()) res->Uptime = std::move(*uptime);
   return res;
 }
 
@@ -176,11 +175,11 @@ std::shared_ptr<model::SoftwareRaidData> newRecord(RaidDataCatalog& catalog, std
 namespace kelvane::collectors {
 
 Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(const Platform& platform) {
-  auto catalog = softwareRaid::GetCatalog(platform);
-  auto text = catalog.GetData();
+  auto reader = softwareRaid::newStateReader(platform);
+  auto text = reader.GetData();
   if (!text) return Fail(text.error());
   if (text->empty()) return nullptr;
-  auto res = softwareRaid::newRecord(catalog, "mdadm");
+  auto res = softwareRaid::newRecord(reader, "mdadm");
   if (softwareRaid::checkSoftwareRAIDErrorState(*text)) res->Status = 1;
   res->Data = std::move(*text);
   return res;
@@ -188,11 +187,11 @@ Result<std::shared_ptr<model::SoftwareRaidData>> CollectSoftwareRaid(const Platf
 
 Result<std::shared_ptr<model::SoftwareRaidData>> CollectRebootData(const Platform& platform,
                                                                    const json::Time& now) {
-  auto catalog = softwareRaid::GetCatalog(platform);
-  auto count = catalog.GetRebootCount(now);
+  auto reader = softwareRaid::newStateReader(platform);
+  auto count = reader.GetRebootCount(now);
   if (!count) return Fail(count.error());
   if (*count < 1) return nullptr;
-  auto res = softwareRaid::newRecord(catalog, "reboot");
+  auto res = softwareRaid::newRecord(reader, "reboot");
   res->RebootCount = *count;
   return res;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "collectors/common/unmeasured.h"
 #include "collectors/platform.h"
-#include "collectors/util/unmeasured.h"
 #include "json/time.h"
 #include "model/softwareRaidData.h"
 #include "runtime/logger/logger.h"
@@ -18,10 +18,10 @@ bool checkSoftwareRAIDErrorState(std::string_view mdstat);
 
 // The software-RAID text of /proc/mdstat, the up-time, and the count of unexpected restarts.
 
-struct RaidDataCatalog {
+struct stateReader {
   const Platform& platform;
   logger::Log& log;
-  util::unmeasured unmeasured;
+  unmeasuredFigures unmeasured;
 
   // The whole of /proc/mdstat when it lists a RAID personality, else empty; a missing file is
   // no error (it exists only while the kernel supports software RAID).
@@ -40,7 +40,7 @@ struct RaidDataCatalog {
   Result<std::string> runOneLiner(std::string_view figure, const std::string& script);
 };
 
-RaidDataCatalog GetCatalog(const Platform& platform);
+stateReader newStateReader(const Platform& platform);
 
 // The last day (28 to 31) of the time's month in UTC.
 int getLastDayOfMonth(const json::Time& t);

@@ -101,7 +101,7 @@ Error ConfigFile::SetPerfPluginMap(const ConfigMap& content) {
   }
 
   // Never more than a run reads: a merge acknowledged is a file the next run loads.
-  auto bytes = json::WriteByteStream(content, json::kMaxFileBytes);
+  auto bytes = json::IndentedText(content, json::kMaxFileBytes);
   if (!bytes) return bytes.error();
 
   removeStaleTemporaries(target);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/perfPluginConfig.h"
-#include "startup/serviceInit.h"
+#include "startup/fileNames.h"
 #include "utils/fileLock.h"
 
 namespace kelvane::config {
@@ -17,7 +17,7 @@ inline constexpr const char* kDefaultConfigPath = "performance_agent_plugin_cfg.
 
 class ConfigFile {
  public:
-  explicit ConfigFile(const startup::ServiceInit& names) : names_(names) {}
+  explicit ConfigFile(const startup::FileNames& names) : names_(names) {}
 
   Result<PerfPluginConfig> GetPerfPluginConf();
   Result<ConfigMap> GetPerfPluginConfMap();
@@ -36,7 +36,7 @@ class ConfigFile {
   // What start-up resolved the path to, or the path itself when it led to nothing then.
   std::string loadedFile() const;
 
-  const startup::ServiceInit& names_;
+  const startup::FileNames& names_;
 };
 
 }  // namespace kelvane::config

@@ -16,8 +16,7 @@ std::shared_ptr<const config::PerfPluginConfig> cache;
 
 class fileConfigService final : public ConfigService {
  public:
-  explicit fileConfigService(const startup::ServiceInit& names)
-      : file_(names), log_(logger::Get()) {}
+  explicit fileConfigService(const startup::FileNames& names) : file_(names), log_(logger::Get()) {}
 
   Result<ConfigMap> GetPerfPluginConfMap() override {
     auto content = file_.GetPerfPluginConfMap();
@@ -86,7 +85,7 @@ void resolveValues(config::PerfPluginConfig& cfg) {
   if (cfg.MaxProcess < 1) cfg.MaxProcess = 10;
 }
 
-std::shared_ptr<ConfigService> NewFileConfigService(const startup::ServiceInit& names) {
+std::shared_ptr<ConfigService> NewFileConfigService(const startup::FileNames& names) {
   return std::make_shared<fileConfigService>(names);
 }
 

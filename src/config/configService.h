@@ -4,7 +4,7 @@
 
 #include "config/configFile.h"
 #include "config/perfPluginConfig.h"
-#include "startup/serviceInit.h"
+#include "startup/fileNames.h"
 
 namespace kelvane::config {
 
@@ -25,7 +25,7 @@ class ConfigService {
 };
 
 // The configuration file at the path start-up chose.
-std::shared_ptr<ConfigService> NewFileConfigService(const startup::ServiceInit& names);
+std::shared_ptr<ConfigService> NewFileConfigService(const startup::FileNames& names);
 
 // Fills in the route path, broker-path and process-count defaults.
 void resolveValues(config::PerfPluginConfig& cfg);

@@ -12,7 +12,7 @@
 #include "env/errorCodes.h"
 #include "exception/exception.h"
 #include "exception/osError.h"
-#include "runtime/util/args.h"
+#include "utils/args.h"
 #include "utils/inputFile.h"
 
 namespace kelvane::env {
@@ -89,7 +89,7 @@ std::string envImpl::Getenv(const std::string& name) {
 }
 
 Result<std::string> envImpl::GetExeDir() {
-  const auto& args = util::ProcessArgs();
+  const auto& args = utils::ProcessArgs();
   if (args.empty()) return Fail(exeDirError(errors::New("the command line has no program name")));
   std::string_view arg0 = args.front();
   size_t slash = arg0.rfind('/');

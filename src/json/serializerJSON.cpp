@@ -44,7 +44,7 @@ Error Serialize(utils::Writer& w, const Value& v) {
   return w.Write(*text);
 }
 
-Result<std::string> WriteByteStream(const Value& v, size_t maxBytes) {
+Result<std::string> IndentedText(const Value& v, size_t maxBytes) {
   // The encoded text is the in-memory buffer itself: nothing to flush, nothing to copy.
   return encode(v, maxBytes);
 }

@@ -34,7 +34,7 @@ class Value {
 
 // The indented JSON text of v; an encoding failure, or a text longer than maxBytes, is
 // "ErrJSONFailedToSerialize".
-Result<std::string> WriteByteStream(const Value& v, size_t maxBytes = SIZE_MAX);
+Result<std::string> IndentedText(const Value& v, size_t maxBytes = SIZE_MAX);
 
 // The same text in blocks of about a MiB, in order: an answer of any size is held once.
 Result<std::vector<std::string>> WriteBlocks(const Value& v);

@@ -16,10 +16,10 @@
 #include "routes/errorCodes.h"
 #include "routes/listener.h"
 #include "runtime/logger/logger.h"
-#include "runtime/util/args.h"
-#include "runtime/util/format.h"
-#include "startup/serviceInit.h"
+#include "startup/fileNames.h"
+#include "utils/args.h"
 #include "utils/fdIO.h"
+#include "utils/format.h"
 #include "utils/standardIO.h"
 #include "utils/transaction.h"
 
@@ -38,12 +38,12 @@ Error pluginAction(const std::vector<std::string>& rest,
                    const std::optional<std::string>& requestPath) {
   // Without --request the configuration and log names are at positions 1 and 2 of the whole
   // command line, whatever they hold; with it they are the first arguments besides the flag.
-  std::vector<std::string> args = util::ProcessArgs();
+  std::vector<std::string> args = utils::ProcessArgs();
   if (requestPath) {
     args.resize(std::min<size_t>(args.size(), 1));
     args.insert(args.end(), rest.begin(), rest.end());
   }
-  startup::ServiceInit& names = startup::GetServiceInit();
+  startup::FileNames& names = startup::GetFileNames();
   names.SetupOsArgs("performance_agent_plugin_cfg.json", "performance_agent_plugin.log", args, 1,
                     2);
   if (!requestPath) hintAtTerminal();
@@ -65,7 +65,7 @@ Error answerEscape() {
   exception::Crash crash = exception::CurrentCrash();
   Error err =
       exception::New(routes::ErrPluginMsgListener,
-                     errors::New(util::Sprintf("%v, StackTrace : %s", crash.what, crash.stack)));
+                     errors::New(utils::Sprintf("%v, StackTrace : %s", crash.what, crash.stack)));
   if (!utils::AnswerWritten()) {
     plugin::protocol::http::Server server(utils::StandardInput(), utils::StandardOutput());
     routes::SendErrorResponse(server, 500, nullptr, "", err);
@@ -76,7 +76,7 @@ Error answerEscape() {
 void run(int argc, char** argv) {
   Error err;
   try {
-    util::SetProcessArgs(argc, argv);
+    utils::SetProcessArgs(argc, argv);
     logger::Config c;
     c.MaxSize = 10;
     c.MaxBackups = 5;
@@ -89,7 +89,7 @@ void run(int argc, char** argv) {
       (void)utils::WriteAll(STDOUT_FILENO, line);
       return;
     }
-    err = app::Create(pluginAction);
+    err = app::RunCommandLine(pluginAction);
   } catch (...) {
     err = answerEscape();
   }

@@ -1,7 +1,7 @@
 #include "procParser/simpleParser.h"
 
 #include "procParser/modeHandler.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::procParser {
 
@@ -13,7 +13,7 @@ Result<Data> Parser::Parse(const Config& cfg, utils::Reader& stream) const {
 Result<Data> ParseLines(const Config& cfg, procReader& reader) {
   if (!KnownMode(cfg.ParserMode)) {
     return Fail(
-        errors::New(util::Sprintf("unknown parser mode %d", static_cast<int>(cfg.ParserMode))));
+        errors::New(utils::Sprintf("unknown parser mode %d", static_cast<int>(cfg.ParserMode))));
   }
   Data data;
   for (;;) {

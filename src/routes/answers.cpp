@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "collectors/common/parseInt.h"
 #include "collectors/counters.h"
 #include "collectors/errorCodes.h"
 #include "collectors/process/process.h"
 #include "collectors/processor.h"
-#include "collectors/util/parseInt.h"
 #include "routes/errorCodes.h"
 #include "routes/taskInput.h"
 #include "runtime/logger/logger.h"
@@ -22,7 +22,7 @@ HandleResult ProcessorIndexAnswer(RouteCall& call) {
       auto it = call.request.PathParams->find("index");
       if (it != call.request.PathParams->end()) text = it->second;
     }
-    auto index = collectors::util::ParseInt64(text);
+    auto index = collectors::ParseInt64(text);
     if (!index || *index < INT32_MIN || *index > INT32_MAX) {
       return Fail(exception::New(collectors::InvalidProcessorIndex));
     }

@@ -7,7 +7,7 @@
 #include "model/performanceContext.h"
 #include "plugin/protocol/request.h"
 #include "plugin/protocol/response.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::routes {
 
@@ -19,7 +19,7 @@ plugin::protocol::HandleResult handlerFrame(std::string_view crashName, Body&& b
     exception::Crash crash = exception::CurrentCrash();
     std::string format = std::string(crashName) + " Error : %v, StackTrace : %s";
     return plugin::protocol::HandleResult{
-        nullptr, errors::New(util::Sprintf(format, crash.what, crash.stack))};
+        nullptr, errors::New(utils::Sprintf(format, crash.what, crash.stack))};
   }
 }
 

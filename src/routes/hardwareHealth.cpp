@@ -1,8 +1,8 @@
 #include "routes/hardwareHealth.h"
 
 #include "collectors/sensors.h"
-#include "collectors/smart/smartRaidCatalog.h"
-#include "collectors/smart/smartRaidShortTestCatalog.h"
+#include "collectors/smart/health.h"
+#include "collectors/smart/shortTest.h"
 #include "collectors/softwareRaid.h"
 #include "json/utf8.h"
 #include "routes/answers.h"
@@ -46,7 +46,7 @@ HandleResult SensorsAnswer(RouteCall& call) {
   auto record = collectors::CollectSensors(call.wiring.platform);
   return healthAnswer(call, record, [&](const auto& rec) {
     logger::Get().Debug(utils::Transaction(), "Sensors : result : %+v", rec);
-    auto bytes = json::WriteByteStream(rec);
+    auto bytes = json::IndentedText(rec);
     if (!bytes) return HandleResult{nullptr, exception::New(ErrPluginMsgListener, bytes.error())};
     removeReplacementCharacters(*bytes);
     return HandleResult{

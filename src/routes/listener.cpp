@@ -26,8 +26,8 @@ constexpr std::chrono::seconds kLeastAnswerWriteBound{60};
 struct responseText {
   const Response& r;
   std::string String() const {
-    return util::Sprintf("{Headers:%v Status:%d TransactionID:%s}", r.Headers.All(), r.Status,
-                         r.TransactionID);
+    return utils::Sprintf("{Headers:%v Status:%d TransactionID:%s}", r.Headers.All(), r.Status,
+                          r.TransactionID);
   }
 };
 

@@ -8,7 +8,7 @@
 #include "collectors/storage/storage.h"
 #include "collectors/system.h"
 #include "routes/answers.h"
-#include "routes/collectPerformance.h"
+#include "routes/gatherings.h"
 #include "runtime/logger/logger.h"
 
 namespace kelvane::routes {
@@ -34,8 +34,8 @@ HandleResult CollectionAnswer(RouteCall& call) {
       source<collectors::CollectPagingFiles>(platform),
       source<collectors::CollectSystem>(platform),
   };
-  auto record = collectPerformance(sources, collectionLimit(call.cfg.PerfCollectionTimeoutSeconds),
-                                   logger::Get());
+  auto record =
+      runGatherings(sources, collectionLimit(call.cfg.PerfCollectionTimeoutSeconds), logger::Get());
   return writeResponse(record, call.BrokerPath(), "true", call.ctx.TransactionID);
 }
 

@@ -3,7 +3,7 @@
 #include "json/decode.h"
 #include "json/deserializerJSON.h"
 #include "procParser/splitLines.h"
-#include "runtime/util/base64.h"
+#include "utils/base64.h"
 #include "utils/transaction.h"
 
 namespace kelvane::routes {
@@ -30,7 +30,7 @@ Error transformTaskInput(std::string_view text, model::WebhookScheduleTask& targ
   if (procParser::TrimSpace(text).empty()) {
     return errors::New("transforming empty task input message is invalid operation");
   }
-  auto decoded = util::Base64Decode(text);
+  auto decoded = utils::Base64Decode(text);
   if (!decoded) return decoded.error();
   utils::StringReader in(std::move(*decoded));
   return json::Deserialize(&target, in);

@@ -25,7 +25,7 @@ namespace kelvane::config {
 namespace {
 
 // Made at the access's start-up: the path is resolved then.
-class fixedServiceInit final : public startup::ServiceInit {
+class fixedServiceInit final : public startup::FileNames {
  public:
   explicit fixedServiceInit(std::string path)
       : path_(std::move(path)), target_(startup::ResolvedPath(path_)) {}

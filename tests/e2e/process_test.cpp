@@ -10,7 +10,7 @@
 
 #include "e2e/plugin_helpers.h"
 #include "e2e/schema_helpers.h"
-#include "runtime/util/base64.h"
+#include "utils/base64.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -71,7 +71,7 @@ class ProcessRoute : public ::testing::Test {
 };
 
 TEST_F(ProcessRoute, ListsProcessesAndHandsBackTheTaskValues) {
-  RunResult r = run(post(util::Base64Encode(
+  RunResult r = run(post(utils::Base64Encode(
       R"({"subType":"p","webhook":"https://agent.local/hook","dataCompressionType":"gzip"})")));
   Answer a = splitAnswer(r.out);
   EXPECT_EQ(a.head,
@@ -107,7 +107,7 @@ TEST_F(ProcessRoute, ListsProcessesAndHandsBackTheTaskValues) {
 }
 
 TEST_F(ProcessRoute, TaskValuesWithLineBreaksStayInTheirHeader) {
-  RunResult r = run(post(util::Base64Encode(
+  RunResult r = run(post(utils::Base64Encode(
       R"({"webhook":"https://h/x\r\nX-Injected: 1","dataCompressionType":"br\n"})")));
   Answer a = splitAnswer(r.out);
   EXPECT_EQ(a.head,
@@ -115,7 +115,7 @@ TEST_F(ProcessRoute, TaskValuesWithLineBreaksStayInTheirHeader) {
 }
 
 TEST_F(ProcessRoute, MissingTaskFieldsGiveEmptyHeaders) {
-  RunResult r = run(post(util::Base64Encode(R"({"dataCompressionType":"gzip"})")));
+  RunResult r = run(post(utils::Base64Encode(R"({"dataCompressionType":"gzip"})")));
   EXPECT_EQ(splitAnswer(r.out).head, okHead("Accept-Encoding: gzip\r\n", "Content-Webhook: \r\n"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(ProcessRoute, BadTaskInputIsLoggedAndOtherwiseIgnored) {
       {"empty body", post(""), "transforming empty task input message is invalid operation"},
       {"no body", getRequest("/performance/process", "pr-1"),
        "get task input received request body as nil", false},
-      {"array", post(util::Base64Encode("[]")), "JSONFailedToDeserialize"},
+      {"array", post(utils::Base64Encode("[]")), "JSONFailedToDeserialize"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST_F(ProcessRoute, CommandLinesOfAnyLengthAndSizeListEveryProcess) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     installPs("echo '  PID %CPU NLWP   RSS    VSZ COMMAND'\n" + c.body);
-    RunResult r = runPlugin(post(util::Base64Encode("{}")),
+    RunResult r = runPlugin(post(utils::Base64Encode("{}")),
                             {.args = {dir.file("cfg.json")},
                              .env = {{"PATH", dir.path() + ":" + std::getenv("PATH")}},
                              .memoryLimit = size_t{64} << 20});

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "runtime/util/base64.h"
+#include "utils/base64.h"
 
 namespace kelvane::e2e {
 namespace {
@@ -139,10 +139,11 @@ std::vector<Sample> routeSamples(const TempDir& dir) {
       "A fake `ps` lists three processes: one with four open descriptors and 16 KiB of private "
       "memory, one that has ended by the time its `/proc` entries are read, and a kernel thread. "
       "The body carries the agent's task, in base64.",
-      request("POST", path("process"), "process",
-              util::Base64Encode(R"({"subType":"processes","action":"collect",)"
-                                 R"("webhook":"https://agent.local/hook",)"
-                                 R"("scheduleTimeoutInSeconds":60,"dataCompressionType":"gzip"})")),
+      request(
+          "POST", path("process"), "process",
+          utils::Base64Encode(R"({"subType":"processes","action":"collect",)"
+                              R"("webhook":"https://agent.local/hook",)"
+                              R"("scheduleTimeoutInSeconds":60,"dataCompressionType":"gzip"})")),
       process, "PerformanceProcesses");
 
   RunOptions collection = base;

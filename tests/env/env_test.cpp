@@ -13,10 +13,10 @@
 #include "env/envImpl.h"
 #include "exception/exception.h"
 #include "procParser/parser.h"
-#include "runtime/util/args.h"
 #include "support/emulation.h"
 #include "support/fakeEnv.h"
 #include "tempDir.h"
+#include "utils/args.h"
 
 namespace kelvane::env {
 namespace {
@@ -263,7 +263,7 @@ TEST_F(DirectoryFileCount, ProcessDescriptorsParseWithThePidAsKey) {
 
 class ExeDir : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = util::ProcessArgs(); }
+  void SetUp() override { saved_ = utils::ProcessArgs(); }
   void TearDown() override {
     std::filesystem::current_path(cwd_);
     setArgs(saved_);
@@ -271,7 +271,7 @@ class ExeDir : public ::testing::Test {
   static void setArgs(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    util::SetProcessArgs(static_cast<int>(argv.size()), argv.data());
+    utils::SetProcessArgs(static_cast<int>(argv.size()), argv.data());
   }
   std::string cwd_ = std::filesystem::current_path();
   std::vector<std::string> saved_;
@@ -284,7 +284,7 @@ TEST_F(ExeDir, RealProcessDirectoryHoldsTheProgram) {
   auto dir = newEnv()->GetExeDir();
   ASSERT_TRUE(dir) << dir.error()->Error();
   ASSERT_TRUE(dir->starts_with("/")) << *dir;
-  EXPECT_TRUE(std::filesystem::equivalent(*dir + "/" + util::ProcessName(), "/proc/self/exe"))
+  EXPECT_TRUE(std::filesystem::equivalent(*dir + "/" + utils::ProcessName(), "/proc/self/exe"))
       << *dir;
 }
 

@@ -9,7 +9,7 @@
 #include "exception/fault.h"
 #include "exception/osError.h"
 #include "exception/stack.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::exception {
 namespace {
@@ -73,7 +73,7 @@ TEST(Exception, ErrorIsTheCodeAlone) {
 }
 
 TEST(Exception, ShortFormIsCodeAndLineFeed) {
-  EXPECT_EQ(util::Sprintf("%s", New("Code")), "Code\n");
+  EXPECT_EQ(utils::Sprintf("%s", New("Code")), "Code\n");
 }
 
 // Only the project's own frames print: short names without template or parameter lists, paths
@@ -82,7 +82,7 @@ TEST(Exception, ShortFormIsCodeAndLineFeed) {
 TEST(Exception, DetailedFormListsTheProjectsFramesThenInnerText) {
   const int testLine = __LINE__ + 1;
   Error e = outer();
-  std::string text = util::Sprintf("%+v", e);
+  std::string text = utils::Sprintf("%+v", e);
   std::string body = inThisFile("Exception_DetailedFormListsTheProjectsFramesThenInnerText_Test");
   EXPECT_EQ(text, "ErrPluginService\n" + frame(inThisFile("makeInTemplate"), templateLine) +
                       frame(inThisFile("middle::{lambda#1}::operator()"), lambdaLine) +
@@ -91,13 +91,13 @@ TEST(Exception, DetailedFormListsTheProjectsFramesThenInnerText) {
                       "x\n");
 
   // The plain form shows the first frame only.
-  EXPECT_EQ(util::Sprintf("%v", e),
+  EXPECT_EQ(utils::Sprintf("%v", e),
             "ErrPluginService\n" + frame(inThisFile("makeInTemplate"), templateLine) + "x\n");
 }
 
 TEST(Exception, InnerExceptionIsFollowedByEmptyLine) {
   Error e = New("Outer", New("Inner"));
-  std::string text = util::Sprintf("%v", e);
+  std::string text = utils::Sprintf("%v", e);
   EXPECT_TRUE(text.starts_with("Outer\n\t\t")) << text;
   EXPECT_NE(text.find("\nInner\n\t\t"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("\n\n")) << text;
@@ -110,7 +110,7 @@ __attribute__((noinline)) Error deep(int n) {
 }
 
 TEST(Exception, AtMostThirtyTwoFrames) {
-  std::string text = util::Sprintf("%+v", deep(60));
+  std::string text = utils::Sprintf("%+v", deep(60));
   size_t frames = 0;
   for (size_t p = 0; (p = text.find("\t\t" + inThisFile("deep\n"), p)) != std::string::npos; ++p) {
     ++frames;

@@ -3,7 +3,7 @@
 #include "exception/exception.h"
 #include "exception/inlinedCalls_helpers.h"
 #include "exception/longFrames_helpers.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::exception {
 namespace {
@@ -19,7 +19,7 @@ TEST(FrameTable, LongNamesAndFilesPrintWhole) {
     SCOPED_TRACE(lengths[i]);
     ASSERT_EQ(f.function.size(), lengths[i]) << f.function;
     ASSERT_EQ(f.file.size(), lengths[i]) << f.file;
-    const std::string text = util::Sprintf("%+v", f.error);
+    const std::string text = utils::Sprintf("%+v", f.error);
     EXPECT_TRUE(text.starts_with("LongFrame\n\t\t" + f.function + "\n\t" + f.file + ":" +
                                  std::to_string(f.line) + "\n"))
         << text;
@@ -32,7 +32,7 @@ TEST(FrameTable, LongNamesAndFilesPrintWhole) {
 TEST(FrameTable, CallsThroughInlinedLibraryCodeNameTheirLine) {
   for (const auto& call : inlinedCalls::All()) {
     SCOPED_TRACE(call.name);
-    const std::string text = util::Sprintf("%+v", call.error);
+    const std::string text = utils::Sprintf("%+v", call.error);
     const std::string frame = "\t\t" + call.function + "\n\t";
     const size_t at = text.find(frame);
     ASSERT_NE(at, std::string::npos) << text;

@@ -16,7 +16,7 @@
 namespace kelvane::fuzz {
 namespace {
 
-class fixedPaths final : public startup::ServiceInit {
+class fixedPaths final : public startup::FileNames {
  public:
   std::string GetConfigPath() const override { return configPath; }
   std::string GetConfigTarget() const override { return startup::ResolvedPath(configPath); }

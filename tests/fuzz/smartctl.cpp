@@ -1,7 +1,7 @@
 // The SMART readers over the drive list and the outputs of smartctl. Input: a settings byte
 // (even: attribute health; odd: short self-test), then the sections.
-#include "collectors/smart/smartRaidCatalog.h"
-#include "collectors/smart/smartRaidShortTestCatalog.h"
+#include "collectors/smart/health.h"
+#include "collectors/smart/shortTest.h"
 #include "fuzzKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

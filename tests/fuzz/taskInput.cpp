@@ -4,7 +4,7 @@
 #include "routes/taskInput.h"
 
 #include "fuzzKit.h"
-#include "runtime/util/base64.h"
+#include "utils/base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelvane;
@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t settings = fuzz::TakeByte(text);
   std::string body(text);
   if (settings & 1) {
-    std::string encoded = util::Base64Encode(text);
-    auto decoded = util::Base64Decode(encoded);
+    std::string encoded = utils::Base64Encode(text);
+    auto decoded = utils::Base64Decode(encoded);
     FUZZ_CHECK(decoded && *decoded == text, "base64 does not read back what it wrote", encoded);
     size_t width = settings / 2;
     body.clear();
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What was read is sent again, encoded as the agent would, and must read the same.
   std::string written = fuzz::CheckRoundTrip(task);
   model::WebhookScheduleTask again;
-  Error err = routes::transformTaskInput(util::Base64Encode(written), again);
+  Error err = routes::transformTaskInput(utils::Base64Encode(written), again);
   FUZZ_CHECK(!err, "a written task does not read", written);
   auto rewritten = json::Marshal(again);
   FUZZ_CHECK(rewritten && *rewritten == written, "a written task reads differently", written);

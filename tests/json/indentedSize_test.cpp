@@ -14,7 +14,7 @@ size_t writtenSize(const std::string& text) {
   auto doc = ParseExact(text);
   EXPECT_TRUE(doc.has_value()) << text;
   if (!doc) return 0;
-  auto written = WriteByteStream(*doc);
+  auto written = IndentedText(*doc);
   EXPECT_TRUE(written.has_value()) << text;
   return written ? written->size() : 0;
 }
@@ -61,10 +61,10 @@ TEST(IndentedSizeAtLeast, CountsTheIndentationOfDeepNesting) {
 TEST(WriteByteStreamBound, StopsPastTheBound) {
   auto doc = ParseExact(std::string(2000, '[') + std::string(2000, ']'));
   ASSERT_TRUE(doc.has_value());
-  auto whole = WriteByteStream(*doc);
+  auto whole = IndentedText(*doc);
   ASSERT_TRUE(whole.has_value());
-  EXPECT_TRUE(WriteByteStream(*doc, whole->size()).has_value());
-  auto cut = WriteByteStream(*doc, whole->size() - 1);
+  EXPECT_TRUE(IndentedText(*doc, whole->size()).has_value());
+  auto cut = IndentedText(*doc, whole->size() - 1);
   ASSERT_FALSE(cut.has_value());
   EXPECT_NE(cut.error()->Error().find("ErrJSONFailedToSerialize"), std::string::npos);
 }

@@ -45,8 +45,8 @@ class recordingWriter final : public utils::Writer {
   Error fail;
 };
 
-TEST(WriteByteStream, EscapesAndIndents) {
-  auto bytes = WriteByteStream(Text{"<"});
+TEST(IndentedText, EscapesAndIndents) {
+  auto bytes = IndentedText(Text{"<"});
   ASSERT_TRUE(bytes.has_value());
   EXPECT_EQ(*bytes, "{\n   \"s\": \"\\u003c\"\n}\n");
 }
@@ -60,7 +60,7 @@ TEST(WriteBlocks, JoinedAreTheWholeText) {
   for (size_t n : {size_t{0}, size_t{3}, size_t{60000}}) {
     listed v;
     for (size_t i = 0; i < n; ++i) v.Items.push_back({"measure-" + std::to_string(i), 0.5 * i});
-    auto whole = WriteByteStream(v);
+    auto whole = IndentedText(v);
     auto blocks = WriteBlocks(v);
     ASSERT_TRUE(whole && blocks) << n;
     std::string joined;
@@ -76,8 +76,8 @@ TEST(WriteBlocks, JoinedAreTheWholeText) {
   EXPECT_EQ(code(failed.error()), "ErrJSONFailedToSerialize");
 }
 
-TEST(WriteByteStream, FailsOnValuesWithoutJSONForm) {
-  auto bytes = WriteByteStream(Measure{"m", std::nan("")});
+TEST(IndentedText, FailsOnValuesWithoutJSONForm) {
+  auto bytes = IndentedText(Measure{"m", std::nan("")});
   ASSERT_FALSE(bytes.has_value());
   EXPECT_EQ(code(bytes.error()), "ErrJSONFailedToSerialize");
   auto inner = exception::As(bytes.error())->GetInnerError();

@@ -7,7 +7,7 @@
 #include "config/configService.h"
 #include "exception/exception.h"
 #include "routes/route.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::routes {
 namespace {
@@ -38,7 +38,7 @@ TEST(ConfigurationRoute, MissingFileIsAListenerErrorAndNothingIsWritten) {
   ASSERT_NE(result.err, nullptr);
   EXPECT_EQ(result.response, nullptr);
   EXPECT_EQ(result.err->Error(), "ErrPluginMsgListener");
-  std::string text = util::Sprintf("%+v", result.err);
+  std::string text = utils::Sprintf("%+v", result.err);
   EXPECT_THAT(text, HasSubstr("\nErrPluginService\n"));
   EXPECT_THAT(text, HasSubstr("\nJSONFileNotFound\n"));
   EXPECT_EQ(service->writes, 0);

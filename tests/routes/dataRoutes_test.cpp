@@ -7,8 +7,8 @@
 
 #include "exception/fault.h"
 #include "routes/route.h"
-#include "runtime/util/format.h"
 #include "support/fakeEnv.h"
+#include "utils/format.h"
 
 namespace kelvane::routes {
 namespace {
@@ -34,7 +34,7 @@ HandleResult run(PathMember route, const std::function<void(FakeEnv&)>& system,
 }
 
 // The whole chain of an error, codes and causes, as the answer's body shows it.
-std::string chain(const Error& err) { return err ? util::Sprintf("%+v", err) : "<none>"; }
+std::string chain(const Error& err) { return err ? utils::Sprintf("%+v", err) : "<none>"; }
 
 // The processor and storage collectors' failures reach the agent wrapped in ErrPluginService;
 // the memory and network ones as they are.

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "routes/route.h"
-#include "runtime/util/format.h"
 #include "support/fakeEnv.h"
 #include "support/rebootCommands.h"
+#include "utils/format.h"
 
 namespace kelvane::routes {
 namespace {
@@ -128,7 +128,7 @@ TEST(SoftwareRaidRoute, ReadErrorIsAListenerErrorAroundAServiceError) {
   EXPECT_EQ(result.response, nullptr);
   ASSERT_NE(result.err, nullptr);
   EXPECT_EQ(result.err->Error(), "ErrPluginMsgListener");
-  std::string text = util::Sprintf("%+v", result.err);
+  std::string text = utils::Sprintf("%+v", result.err);
   EXPECT_THAT(text, HasSubstr("\nErrPluginService\n"));
   EXPECT_THAT(text, HasSubstr("open /proc/mdstat: permission denied"));
 }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "runtime/logger/testLogger.h"
-#include "runtime/util/base64.h"
+#include "utils/base64.h"
 
 namespace kelvane::routes {
 namespace {
 
-using util::Base64Encode;
+using utils::Base64Encode;
 
 const std::string kFull =
     R"({"subType":"processes","action":"send","webhook":"https://agent.local/hook",)"

@@ -19,7 +19,7 @@
 
 #include "json/fields.h"
 #include "json/time.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::testing {
 
@@ -35,7 +35,7 @@ std::string shown(const T& v) {
     return v ? shown(*v) : "null";
   } else {
     std::string out;
-    util::formatValue(out, v, util::Verb::sharpV);
+    utils::formatValue(out, v, utils::Verb::sharpV);
     return out;
   }
 }

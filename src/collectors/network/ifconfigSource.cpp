@@ -1,13 +1,13 @@
 #include "collectors/network/ifconfigSource.h"
 
+#include "collectors/common/parseInt.h"
 #include "collectors/recordDefaults.h"
-#include "collectors/util/parseInt.h"
 
 namespace kelvane::collectors {
 namespace {
 
 int64_t intOrZero(const std::string& text) {
-  auto value = util::ParseInt64(text);
+  auto value = ParseInt64(text);
   return value ? *value : 0;
 }
 
@@ -74,8 +74,9 @@ txRxBytes ifconfigSource::getTxRxBytes(const std::vector<procParser::Line>& bloc
   return {};
 }
 
-model::PerformanceNetwork ifconfigSource::translateNetworkCommandToModel(
-    const json::Time& time, const interfaceTable& interfaces, const queueTable& queues) const {
+model::PerformanceNetwork ifconfigSource::networkRecord(const json::Time& time,
+                                                        const interfaceTable& interfaces,
+                                                        const queueTable& queues) const {
   model::PerformanceNetwork record = startNetworkRecord(time);
   int32_t n = 0;
   for (const auto& [name, block] : interfaces) {

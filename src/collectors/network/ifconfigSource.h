@@ -35,9 +35,8 @@ struct ifconfigSource {
   queueTable parseSSData(const procParser::Data& ss) const;
   // From the last old-style "RX bytes:... TX bytes:..." line of the block; 0 and 0 without one.
   txRxBytes getTxRxBytes(const std::vector<procParser::Line>& block) const;
-  model::PerformanceNetwork translateNetworkCommandToModel(const json::Time& time,
-                                                           const interfaceTable& interfaces,
-                                                           const queueTable& queues) const;
+  model::PerformanceNetwork networkRecord(const json::Time& time, const interfaceTable& interfaces,
+                                          const queueTable& queues) const;
 };
 
 }  // namespace kelvane::collectors

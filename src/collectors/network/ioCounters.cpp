@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "collectors/util/parseInt.h"
-#include "collectors/util/readParsed.h"
+#include "collectors/common/parseInt.h"
+#include "collectors/common/readParsed.h"
 
 namespace kelvane::collectors {
 namespace {
@@ -48,7 +48,7 @@ constexpr std::array<std::pair<size_t, uint64_t IOCountersStat::*>, 10> kColumns
 Error readColumns(const std::vector<std::string_view>& values, IOCountersStat& stat) {
   for (const auto& [index, member] : kColumns) {
     if (index >= values.size()) continue;
-    auto value = util::ParseUint64(values[index]);
+    auto value = ParseUint64(values[index]);
     if (!value) return value.error();
     stat.*member = *value;
   }
@@ -83,7 +83,7 @@ IOCountersResult IOCounters(env::Env& env, bool pernic) {
 }
 
 IOCountersResult IOCountersByFile(env::Env& env, bool pernic, const std::string& path) {
-  auto file = env.GetFileReader(path, util::kMaxProcTextBytes);
+  auto file = env.GetFileReader(path, kMaxProcTextBytes);
   if (!file) return {{}, file.error()};
   auto text = utils::ReadAll(**file);
   (void)(*file)->Close();  // everything is read: a close error changes nothing

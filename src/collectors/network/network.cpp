@@ -2,13 +2,13 @@
 
 #include <net/if.h>
 
+#include "collectors/common/parseInt.h"
+#include "collectors/common/readParsed.h"
+#include "collectors/common/unmeasured.h"
 #include "collectors/errorCodes.h"
 #include "collectors/network/ifconfigSource.h"
 #include "collectors/network/ioCounters.h"
 #include "collectors/recordDefaults.h"
-#include "collectors/util/parseInt.h"
-#include "collectors/util/readParsed.h"
-#include "collectors/util/unmeasured.h"
 #include "exception/exception.h"
 #include "utils/transaction.h"
 
@@ -43,7 +43,7 @@ Result<int64_t> readTxQueueLength(env::Env& env, const std::string& name) {
   std::string_view value = *text;
   while (!value.empty() && (value.front() == '\n' || value.front() == '\r')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.remove_suffix(1);
-  return util::ParseInt64(value);
+  return ParseInt64(value);
 }
 
 model::PerformanceNetwork getNetworkCounters(env::Env& env) {
@@ -66,7 +66,7 @@ model::PerformanceNetwork getNetworkCounters(env::Env& env) {
   }
   // One line for them all: where /sys is missing, every interface fails alike.
   if (unread > 0) {
-    util::unmeasured(logger::Get())
+    unmeasuredFigures(logger::Get())
         .Note("txQueueLength of " + std::to_string(unread) + " interfaces",
               "/sys/class/net/<interface>/tx_queue_len", firstReason);
   }
@@ -77,15 +77,15 @@ namespace {
 
 Result<model::PerformanceNetwork> fromCommands(const Platform& platform) {
   ifconfigSource utility;
-  auto ifconfig = util::RunParsedCommand(platform, kCommandConfig, "ifconfig", {"-a"});
+  auto ifconfig = RunParsedCommand(platform, kCommandConfig, "ifconfig", {"-a"});
   if (!ifconfig) {
     return Fail(exception::New(ErrIfconfigCommand, ifconfig.error()));
   }
   interfaceTable interfaces = utility.parseIfConfigData(*ifconfig);
-  auto ss = util::RunParsedCommand(platform, kCommandConfig, "ss", {"-autn"});
+  auto ss = RunParsedCommand(platform, kCommandConfig, "ss", {"-autn"});
   if (!ss) return Fail(exception::New(ErrSsCommand, ss.error()));
   queueTable queues = utility.parseSSData(*ss);
-  return utility.translateNetworkCommandToModel(json::Time::NowUTC(), interfaces, queues);
+  return utility.networkRecord(json::Time::NowUTC(), interfaces, queues);
 }
 
 }  // namespace

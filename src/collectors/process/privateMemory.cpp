@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "collectors/util/parseInt.h"
+#include "collectors/common/parseInt.h"
 #include "procParser/procReader.h"
 #include "procParser/splitLines.h"
 
@@ -29,7 +29,7 @@ int64_t privateMemory::privateBytesOf(std::string_view line) {
   });
   if (fields <= 2 || f[0].find("Private") == std::string_view::npos) return 0;
   int64_t bytes = 0;
-  if (__builtin_mul_overflow(util::ParseInt64(f[1]).value_or(0), unitBytes(f[2]), &bytes)) return 0;
+  if (__builtin_mul_overflow(ParseInt64(f[1]).value_or(0), unitBytes(f[2]), &bytes)) return 0;
   return bytes;
 }
 

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <string>
 
+#include "collectors/common/streamCloser.h"
+#include "collectors/common/unmeasured.h"
 #include "collectors/errorCodes.h"
 #include "collectors/process/privateMemory.h"
-#include "collectors/process/translateProcess.h"
-#include "collectors/util/streamCloser.h"
-#include "collectors/util/unmeasured.h"
+#include "collectors/process/processesRecord.h"
 #include "exception/exception.h"
 #include "exception/osError.h"
 #include "procParser/procReader.h"
@@ -49,7 +49,7 @@ class processCollector {
       return Fail(exception::New(ErrHandleCounts, handles.error()));
     }
     auto privateBytes = getPrivateBytes(*env, ids);
-    return translateProcessCommandToModel(json::Time::NowUTC(), ps.lines, *handles, privateBytes);
+    return processesRecord(json::Time::NowUTC(), ps.lines, *handles, privateBytes);
   }
 
  private:
@@ -85,7 +85,7 @@ class processCollector {
     }
     void Note(logger::Log& log) const {
       if (count_ == 0) return;
-      util::unmeasured(log).Note(
+      unmeasuredFigures(log).Note(
           "handleCount and privateBytes of " + std::to_string(count_) + " processes", "/proc/<pid>",
           first_);
     }

@@ -1,7 +1,7 @@
 #include "collectors/smart/listedDrives.h"
 
+#include "collectors/common/readParsed.h"
 #include "collectors/smart/identification.h"
-#include "collectors/util/readParsed.h"
 
 namespace kelvane::collectors::smart {
 
@@ -10,8 +10,8 @@ Result<std::optional<identifiedDrive>> identifyDrive(const Platform& platform,
   auto drive = parseDriveLine(line);
   if (!drive) return std::nullopt;
   // Run directly, never through a shell: the list is written by another program.
-  auto data = util::RunParsedCommand(platform, keyValueConfig(), drive->program,
-                                     identificationArgs(*drive));
+  auto data =
+      RunParsedCommand(platform, keyValueConfig(), drive->program, identificationArgs(*drive));
   if (!data) return Fail(data.error());
   return identifiedDrive{std::move(*drive), std::move(*data)};
 }

@@ -1,6 +1,6 @@
 #include "collectors/smart/smartDrives.h"
 
-#include "collectors/util/streamCloser.h"
+#include "collectors/common/streamCloser.h"
 #include "procParser/procReader.h"
 
 namespace kelvane::collectors::smart {

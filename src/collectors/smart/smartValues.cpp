@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "collectors/util/parseInt.h"
+#include "collectors/common/parseInt.h"
 
 namespace kelvane::collectors::smart {
 namespace {
@@ -36,7 +36,7 @@ procParser::Config attributeTableConfig() {
 }
 
 int32_t attributeNumber(std::string_view text) {
-  auto n = util::ParseInt64(text);
+  auto n = ParseInt64(text);
   if (!n || *n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<int32_t>::max()) {
     return 0;
   }

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "collectors/util/parseInt.h"
-#include "collectors/util/readParsed.h"
+#include "collectors/common/parseInt.h"
+#include "collectors/common/readParsed.h"
 #include "procParser/procReader.h"
 #include "procParser/simpleParser.h"
 #include "procParser/splitLines.h"
@@ -28,7 +28,7 @@ enum lsblkField : size_t {
 // A KiB figure in bytes; unreadable, or too large to count in bytes, it is 0.
 int64_t kibColumn(const std::vector<std::string>& fields, size_t column) {
   int64_t bytes = 0;
-  if (__builtin_mul_overflow(util::ParseInt64(fields.at(column)).value_or(0), 1024, &bytes)) {
+  if (__builtin_mul_overflow(ParseInt64(fields.at(column)).value_or(0), 1024, &bytes)) {
     return 0;
   }
   return bytes;
@@ -106,14 +106,13 @@ storageCollector::storageCollector(const Platform& platform, logger::Log& log)
     : platform_(platform), log_(log) {}
 
 Result<model::PerformanceStorages> storageCollector::Collect() {
-  auto diskstats = util::ReadParsedFile(platform_, kDiskstats, "/proc/diskstats");
+  auto diskstats = ReadParsedFile(platform_, kDiskstats, "/proc/diskstats");
   if (!diskstats) return Fail(diskstats.error());
   auto diskInfo = getDiskInfo();
   if (!diskInfo) return Fail(diskInfo.error());
   // One instant for every record of the answer.
   json::Time now = json::Time::NowUTC();
-  return dalStorageUtility{log_, *platform_.env}.translateStorageProcToModel(now, *diskstats,
-                                                                             *diskInfo);
+  return storageRecordBuilder{log_, *platform_.env}.Build(now, *diskstats, *diskInfo);
 }
 
 Result<toolListing> storageCollector::runListing(const std::string& name,
@@ -182,8 +181,7 @@ Result<diskInfoTable> storageCollector::getDiskInfo() {
     const std::string& name = listed.Values.front();
     const procParser::Line* last = lsblk->data.Find(name);  // keyed by the name: never null
     const auto& fields = last->Values;
-    int64_t size =
-        fields.size() > kLsblkSize ? util::ParseInt64(fields[kLsblkSize]).value_or(0) : 0;
+    int64_t size = fields.size() > kLsblkSize ? ParseInt64(fields[kLsblkSize]).value_or(0) : 0;
     // The mount point is the rest of the line: it may hold blanks.
     std::string mountpoint =
         fields.size() > kLsblkMountpoint

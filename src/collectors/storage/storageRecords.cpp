@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "collectors/common/parseInt.h"
 #include "collectors/recordDefaults.h"
-#include "collectors/util/parseInt.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 #include "utils/transaction.h"
 
 namespace kelvane::collectors {
@@ -20,11 +20,11 @@ enum diskstatsColumn : size_t {
 };
 
 int64_t intColumn(const std::vector<std::string>& fields, size_t column) {
-  return fields.size() > column ? util::ParseInt64(fields[column]).value_or(0) : 0;
+  return fields.size() > column ? ParseInt64(fields[column]).value_or(0) : 0;
 }
 
 double floatColumn(const std::vector<std::string>& fields, size_t column) {
-  return fields.size() > column ? util::ParseFloat64(fields[column]).value_or(0) : 0;
+  return fields.size() > column ? ParseFloat64(fields[column]).value_or(0) : 0;
 }
 
 model::PerformanceStorage newStorage(const std::string& name,
@@ -77,9 +77,9 @@ std::string fileSystemTableLiteral(const fileSystemTable& table) {
   for (const auto& [name, type] : table) {
     if (!first) out += ", ";
     first = false;
-    kelvane::util::formatText(out, name, kelvane::util::Verb::sharpV);
+    kelvane::utils::formatText(out, name, kelvane::utils::Verb::sharpV);
     out += ':';
-    kelvane::util::formatText(out, type, kelvane::util::Verb::sharpV);
+    kelvane::utils::formatText(out, type, kelvane::utils::Verb::sharpV);
   }
   out += '}';
   return out;
@@ -102,7 +102,7 @@ size_t diskNameLength(std::string_view name) {
   return std::max(length, decided.size() + 1);
 }
 
-model::PerformanceStorageMetric dalStorageUtility::getMetric(
+model::PerformanceStorageMetric storageRecordBuilder::getMetric(
     const std::vector<std::string>& fields) {
   model::PerformanceStorageMetric m;
   m.ReadCompleted = intColumn(fields, kReadsCompleted);
@@ -113,9 +113,9 @@ model::PerformanceStorageMetric dalStorageUtility::getMetric(
   return m;
 }
 
-void dalStorageUtility::getStorageObject(storageTable& storages, const std::string& name,
-                                         const model::PerformanceStorageMetric& metric,
-                                         const json::Time& time) const {
+void storageRecordBuilder::getStorageObject(storageTable& storages, const std::string& name,
+                                            const model::PerformanceStorageMetric& metric,
+                                            const json::Time& time) const {
   auto it = storages.find(name);
   if (it != storages.end()) {
     it->second.Metric = metric;
@@ -124,10 +124,10 @@ void dalStorageUtility::getStorageObject(storageTable& storages, const std::stri
   storages.emplace(name, newStorage(name, metric, time));
 }
 
-void dalStorageUtility::appendPartitionToStorage(storageTable& storages, const std::string& disk,
-                                                 const std::string& name,
-                                                 const model::PerformanceStorageMetric& metric,
-                                                 const json::Time& time) const {
+void storageRecordBuilder::appendPartitionToStorage(storageTable& storages, const std::string& disk,
+                                                    const std::string& name,
+                                                    const model::PerformanceStorageMetric& metric,
+                                                    const json::Time& time) const {
   auto it = storages.find(disk);
   if (it == storages.end()) it = storages.emplace(disk, newStorage(disk, {}, time)).first;
   auto& partitions = it->second.Partitions;
@@ -139,7 +139,7 @@ void dalStorageUtility::appendPartitionToStorage(storageTable& storages, const s
   partitions->push_back(std::move(p));
 }
 
-json::List<model::PerformanceStorage> dalStorageUtility::getStorages(
+json::List<model::PerformanceStorage> storageRecordBuilder::getStorages(
     const json::Time& time, const procParser::Data& diskstats,
     const diskInfoTable& diskInfo) const {
   storageTable storages;
@@ -169,9 +169,9 @@ json::List<model::PerformanceStorage> dalStorageUtility::getStorages(
   return list;
 }
 
-model::PerformanceStorages dalStorageUtility::translateStorageProcToModel(
-    const json::Time& time, const procParser::Data& diskstats,
-    const diskInfoTable& diskInfo) const {
+model::PerformanceStorages storageRecordBuilder::Build(const json::Time& time,
+                                                       const procParser::Data& diskstats,
+                                                       const diskInfoTable& diskInfo) const {
   json::List<model::PerformanceStorage> storages = getStorages(time, diskstats, diskInfo);
   fileSystemTable fileSystems = getPartitionFileSystems(log, env);
   if (storages) {

@@ -50,15 +50,14 @@ fileSystemTable getPartitionFileSystems(logger::Log& log, env::Env& env);
 // The table as a typed literal: map[string]string{"k":"v", ...} in key order.
 std::string fileSystemTableLiteral(const fileSystemTable& table);
 
-struct dalStorageUtility {
+struct storageRecordBuilder {
   using storageTable = std::map<std::string, model::PerformanceStorage>;
 
   logger::Log& log;
   env::Env& env;
 
-  model::PerformanceStorages translateStorageProcToModel(const json::Time& time,
-                                                         const procParser::Data& diskstats,
-                                                         const diskInfoTable& diskInfo) const;
+  model::PerformanceStorages Build(const json::Time& time, const procParser::Data& diskstats,
+                                   const diskInfoTable& diskInfo) const;
 
   // Disks with the partitions diskInfo has mounted, sorted by disk name so that an answer is
   // repeatable; absent when there is none.

@@ -1,8 +1,8 @@
 #include "plugin/protocol/response.h"
 
 #include "exception/fault.h"
-#include "runtime/util/base64.h"
-#include "runtime/util/format.h"
+#include "utils/base64.h"
+#include "utils/format.h"
 
 namespace kelvane::plugin::protocol {
 
@@ -24,10 +24,10 @@ void Response::SetError(ResponseStatus status, const Error& err) {
   Status = status;
   Headers.SetKeyValue("Kavrin-Plugin-Error-Code", err->Error());
   Headers.SetKeyValue("Content-Type", "text/plain");
-  std::string text = util::Sprintf("%+v", err);
+  std::string text = utils::Sprintf("%+v", err);
   if (Body) {
     text += "\nContent (Base64 Encoded):\n";
-    text += util::Base64Encode(readWhatCanBeRead(*Body));
+    text += utils::Base64Encode(readWhatCanBeRead(*Body));
   }
   Body = std::make_shared<utils::StringReader>(std::move(text));
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "runtime/util/args.h"
+#include "utils/args.h"
 
 namespace kelvane::logger {
 
 const std::string& ResolveFileName(Config& c) {
   if (!c.FileName.empty()) return c.FileName;
-  const std::string& process = util::ProcessName();
+  const std::string& process = utils::ProcessName();
   if (c.Name.empty()) c.Name = process;
   std::string base = process;
   if (c.Name != process) {
@@ -17,7 +17,7 @@ const std::string& ResolveFileName(Config& c) {
     base += "-" + name;
   }
   base += ".log";
-  const std::string& dir = util::InvocationDir();
+  const std::string& dir = utils::InvocationDir();
   c.FileName = dir.ends_with('/') ? dir + base : dir + "/" + base;
   return c.FileName;
 }

@@ -11,7 +11,7 @@
 #include "json/encode.h"
 #include "json/time.h"
 #include "runtime/logger/recordField.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::logger {
 
@@ -54,12 +54,12 @@ class DataValue {
     explicit holder(T value) : v(std::move(value)) {}
     Result<std::string> json() const override { return json::MarshalCompact(v); }
     std::string text() const override {
-      if constexpr (json::JSONMarshaler<T> && !util::detail::HasString<T>) {
+      if constexpr (json::JSONMarshaler<T> && !utils::detail::HasString<T>) {
         auto raw = v.MarshalJSON();
         return raw ? *raw : raw.error()->Error();
       } else {
         std::string out;
-        util::formatValue(out, v, util::Verb::plusV);
+        utils::formatValue(out, v, utils::Verb::plusV);
         return out;
       }
     }

@@ -10,7 +10,7 @@
 #include "exception/error.h"
 #include "runtime/logger/logLevel.h"
 #include "runtime/logger/writer.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 #include "utils/stream.h"
 
 namespace kelvane::context {
@@ -191,7 +191,7 @@ class Log {
                                    const context::Context* ctx, const Format& format,
                                    const A&... args) {
     if (!IsEnabled(level)) return;
-    emit(level, format.loc, depth, transaction, ctx, util::Sprintf(format.text, args...));
+    emit(level, format.loc, depth, transaction, ctx, utils::Sprintf(format.text, args...));
   }
   template <class... A>
   [[gnu::always_inline]] void logID(const LogLevel& level, int depth, std::string_view transaction,
@@ -201,7 +201,7 @@ class Log {
     std::string joined;
     joined.reserve(messageID.size() + 1 + format.text.size());
     joined.append(messageID).append(" ").append(format.text);
-    emit(level, format.loc, depth, transaction, ctx, util::Sprintf(joined, args...));
+    emit(level, format.loc, depth, transaction, ctx, utils::Sprintf(joined, args...));
   }
   // Name the source of the line and write it. Never inlined: the stack walk counts from here.
   [[gnu::noinline]] void emit(const LogLevel& level, const std::source_location& loc, int depth,

@@ -6,8 +6,8 @@
 
 #include "exception/fault.h"
 #include "runtime/logger/loggerImpl.h"
-#include "runtime/util/args.h"
-#include "runtime/util/format.h"
+#include "utils/args.h"
+#include "utils/format.h"
 
 namespace kelvane::logger {
 namespace {
@@ -28,7 +28,7 @@ class registry {
 
   CreateResult Update(std::unique_ptr<Config> c) {
     std::lock_guard lock(mu_);
-    if (c->Name.empty()) c->Name = util::ProcessName();
+    if (c->Name.empty()) c->Name = utils::ProcessName();
     auto it = byName_.find(c->Name);
     if (it == byName_.end()) return createLocked(std::move(c));
     it->second->Reconfigure(std::move(c));
@@ -37,12 +37,12 @@ class registry {
 
   Log& GetViaName(std::string_view name) {
     std::lock_guard lock(mu_);
-    const std::string& process = util::ProcessName();
+    const std::string& process = utils::ProcessName();
     if (name.empty()) name = process;
     auto it = byName_.find(name);
     if (it != byName_.end()) return *it->second;
     if (name != process) {
-      throw exception::Fault(util::Sprintf("logger with Name: %s does not exist", name));
+      throw exception::Fault(utils::Sprintf("logger with Name: %s does not exist", name));
     }
     return *createLocked(std::make_unique<Config>()).log;
   }
@@ -50,13 +50,13 @@ class registry {
  private:
   CreateResult createLocked(std::unique_ptr<Config> c) {
     if (c->LogFormat.empty()) c->LogFormat = kFormatText;
-    if (c->Name.empty()) c->Name = util::ProcessName();
+    if (c->Name.empty()) c->Name = utils::ProcessName();
     auto it = byName_.find(c->Name);
     if (it != byName_.end()) {
       const std::string& file = ResolveFileName(*c);
       return {it->second.get(),
-              errors::New(util::Sprintf("LoggerAlreadyInitialized for name :: %s and File :: %s",
-                                        c->Name, file))};
+              errors::New(utils::Sprintf("LoggerAlreadyInitialized for name :: %s and File :: %s",
+                                         c->Name, file))};
     }
     const std::string name = c->Name;
     auto instance = std::make_unique<loggerImpl>(std::move(c));
@@ -82,7 +82,7 @@ CreateResult Create(const Config& c) { return instances().Create(std::make_uniqu
 
 CreateResult Update(const Config& c) { return instances().Update(std::make_unique<Config>(c)); }
 
-Log& Get() { return instances().GetViaName(util::ProcessName()); }
+Log& Get() { return instances().GetViaName(utils::ProcessName()); }
 
 Log& GetViaName(std::string_view name) { return instances().GetViaName(name); }
 

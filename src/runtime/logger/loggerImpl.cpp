@@ -3,8 +3,8 @@
 #include "json/encode.h"
 #include "runtime/logger/jsonLine.h"
 #include "runtime/logger/textLine.h"
-#include "runtime/util/args.h"
-#include "runtime/util/hostname.h"
+#include "utils/args.h"
+#include "utils/hostname.h"
 
 namespace kelvane::logger {
 namespace {
@@ -40,7 +40,7 @@ loggerImpl::loggerImpl(const loggerImpl& other) : Log() {
 void loggerImpl::Start() {
   std::lock_guard lock(mu_);
   if (config_->Filler.empty()) config_->Filler.push_back('-');
-  host_.Name = util::Hostname(config_->Filler);
+  host_.Name = utils::Hostname(config_->Filler);
   configureLocked();
 }
 
@@ -53,7 +53,7 @@ void loggerImpl::Reconfigure(std::unique_ptr<Config> config) {
 void loggerImpl::configureLocked() {
   std::shared_ptr<WriteCloser> out = openOutputLocked();
   Config& c = *config_;
-  if (c.ServiceName.empty()) c.ServiceName = util::ProcessName();
+  if (c.ServiceName.empty()) c.ServiceName = utils::ProcessName();
   Service service{c.ServiceName, c.ServiceVersion, c.ServiceOwner,      c.BuildNumber,
                   c.CommitSHA,   c.BuildVersion,   c.CurrentEnvironment};
   // A record writer that cannot be built leaves the JSON lines unwritten; the instance still
@@ -154,7 +154,8 @@ void loggerImpl::writeEvent(std::string_view file, int line, const context::Cont
   if (!state->json) {
     const LogContent content{event, ResourceFor(ctx, {})};
     auto text = json::MarshalCompact(content);
-    writeText(*state, file, line, {}, event.LogLevel, text ? *text : util::Sprintf("%+v", content));
+    writeText(*state, file, line, {}, event.LogLevel,
+              text ? *text : utils::Sprintf("%+v", content));
     return;
   }
   const json::Time t = now();

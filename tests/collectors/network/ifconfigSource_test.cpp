@@ -127,7 +127,7 @@ TEST(GetTxRxBytes, FromTheLastOldStyleCounterLine) {
 TEST(TranslateNetworkCommandToModel, OldStyleWithQueues) {
   ifconfigSource u;
   json::Time at{.unixSeconds = 1700000000, .nanos = 5};
-  model::PerformanceNetwork r = u.translateNetworkCommandToModel(
+  model::PerformanceNetwork r = u.networkRecord(
       at, u.parseIfConfigData(parse(kelvane::testing::Fixture("ifconfig-a-old-style.txt"))),
       u.parseSSData(parse(kelvane::testing::Fixture("ss-autn-two-sockets-one-address.txt"))));
   EXPECT_EQ(r.CreateTimeUTC, at);
@@ -148,7 +148,7 @@ TEST(TranslateNetworkCommandToModel, OldStyleWithQueues) {
 
 TEST(TranslateNetworkCommandToModel, NewStyleGivesNamesOnly) {
   ifconfigSource u;
-  model::PerformanceNetwork r = u.translateNetworkCommandToModel(
+  model::PerformanceNetwork r = u.networkRecord(
       json::Time{},
       u.parseIfConfigData(parse(kelvane::testing::Fixture("ifconfig-a-new-style.txt"))),
       u.parseSSData(parse(kelvane::testing::Fixture("ss-autn-two-sockets-one-address.txt"))));
@@ -156,8 +156,7 @@ TEST(TranslateNetworkCommandToModel, NewStyleGivesNamesOnly) {
 }
 
 TEST(TranslateNetworkCommandToModel, NoInterfacesIsAnEmptyList) {
-  model::PerformanceNetwork r =
-      ifconfigSource{}.translateNetworkCommandToModel(json::Time{}, {}, {});
+  model::PerformanceNetwork r = ifconfigSource{}.networkRecord(json::Time{}, {}, {});
   ASSERT_TRUE(r.Interface.has_value());
   EXPECT_THAT(*r.Interface, IsEmpty());
 }

@@ -234,8 +234,8 @@ TEST(RebootCount, ACountNotTakenIsLoggedOnce) {
     logger::Config config;
     config.Name = std::string("reboot-warnings-") + c.name;
     auto log = logger::testing::capture(config);
-    RaidDataCatalog catalog{deps, *log.log, util::unmeasured(*log.log)};
-    (void)catalog.GetRebootCount(kLastOfMarch);  // both rules run the count
+    stateReader reader{deps, *log.log, unmeasuredFigures(*log.log)};
+    (void)reader.GetRebootCount(kLastOfMarch);  // both rules run the count
     ASSERT_EQ(deps.env->askedFor, kDailyThenLastDay) << c.name;
     const std::string& text = log.out->text;
     size_t lines = 0;

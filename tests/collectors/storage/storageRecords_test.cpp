@@ -62,7 +62,7 @@ TEST(GetMetric, CountersByColumnAndZeroWhereTheLineFallsShort) {
        {.ReadTimeMs = 3}},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(SameRecord(dalStorageUtility::getMetric(c.fields), c.want)) << c.name;
+    EXPECT_TRUE(SameRecord(storageRecordBuilder::getMetric(c.fields), c.want)) << c.name;
   }
 }
 
@@ -123,7 +123,7 @@ TEST(GetStorages, PrefixRuleDecidesDisksAndTheirPartitions) {
   auto log = captureLog();
   for (const auto& c : cases) {
     kelvane::testing::FakeEnv env;
-    dalStorageUtility u{*log.log, env};
+    storageRecordBuilder u{*log.log, env};
     auto got = u.getStorages(json::Time::NowUTC(), diskstatsOf(c.devices),
                              mountedOnly(c.devices, c.mounted));
     if (c.want.empty()) {
@@ -151,7 +151,7 @@ TEST(GetStorages, PrefixRuleDecidesDisksAndTheirPartitions) {
 TEST(GetStorages, PartitionBeforeItsDiskThenTheDiskLineSetsTheCounters) {
   auto log = captureLog();
   kelvane::testing::FakeEnv env;
-  dalStorageUtility u{*log.log, env};
+  storageRecordBuilder u{*log.log, env};
   procParser::Data d;
   d.Lines = {{{"8", "17", "sdb1", "5"}}, {{"8", "16", "sdb", "100"}}, {{}}, {{"8", "16"}},
              {{"8", "18", "sdb2", "6"}}, {{"8", "16", "sdb", "200"}}};
@@ -172,12 +172,12 @@ TEST(TranslateStorageProcToModel, SpaceMountAndFileSystemComeFromThePartitionsOw
   auto log = captureLog();
   kelvane::testing::FakeEnv env;
   env.SetCommand(kFileSystems, printed("sda1 ext4\n"));
-  dalStorageUtility u{*log.log, env};
+  storageRecordBuilder u{*log.log, env};
   diskInfoTable info{{"sda", {1000, 7, 8, false, ""}},
                      {"sda1", {400, 100, 300, true, "/boot"}},
                      {"sda2", {0, 0, 0, true, ""}}};
   json::Time t = json::Time::NowUTC();
-  auto a = u.translateStorageProcToModel(t, diskstatsOf({"sda", "sda1", "sda2"}), info);
+  auto a = u.Build(t, diskstatsOf({"sda", "sda1", "sda2"}), info);
   EXPECT_EQ(a.CreateTimeUTC, t);
   EXPECT_EQ(a.Name, "storage");
   EXPECT_EQ(a.Type, "performanceStorages");

@@ -281,7 +281,7 @@ TEST_F(StorageCollector, OnlyLoopDevicesGiveNullStorages) {
   auto a = collect();
   ASSERT_TRUE(a) << a.error()->Error();
   EXPECT_FALSE(a->Storages.has_value());
-  auto text = json::WriteByteStream(*a);
+  auto text = json::IndentedText(*a);
   ASSERT_TRUE(text);
   EXPECT_THAT(*text, HasSubstr("\"storages\": null"));
 }
@@ -297,7 +297,7 @@ TEST_F(StorageCollector, DiskWithoutMountedPartitionsHasNullPartitions) {
   ASSERT_THAT(*a->Storages, SizeIs(1));
   EXPECT_EQ(a->Storages->at(0).Name, "sda");
   EXPECT_FALSE(a->Storages->at(0).Partitions.has_value());
-  auto text = json::WriteByteStream(*a);
+  auto text = json::IndentedText(*a);
   ASSERT_TRUE(text);
   EXPECT_THAT(*text, HasSubstr("\"partitions\": null"));
 }

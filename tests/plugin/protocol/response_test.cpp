@@ -4,7 +4,7 @@
 
 #include "exception/exception.h"
 #include "exception/fault.h"
-#include "runtime/util/format.h"
+#include "utils/format.h"
 
 namespace kelvane::plugin::protocol {
 namespace {
@@ -68,7 +68,7 @@ TEST(SetError, ExceptionUsesCodeInHeaderAndDetailedTextInBody) {
   EXPECT_EQ(r.Headers.GetKeyValue("Kavrin-Plugin-Error-Code"), "ErrPluginMsgListener");
   std::string body = bodyOf(r);
   EXPECT_TRUE(body.starts_with("ErrPluginMsgListener\n\t\t")) << body;
-  EXPECT_EQ(body, util::Sprintf("%+v", err) + "\nContent (Base64 Encoded):\naGk=");
+  EXPECT_EQ(body, utils::Sprintf("%+v", err) + "\nContent (Base64 Encoded):\naGk=");
   EXPECT_NE(body.find("\nend of stream\n\nContent"), std::string::npos) << body;
 }
 

@@ -10,23 +10,23 @@
 #include "runtime/logger/loggerImpl.h"
 #include "runtime/logger/rotatingFile.h"
 #include "runtime/logger/testLogger.h"
-#include "runtime/util/args.h"
+#include "utils/args.h"
 
 namespace kelvane::logger {
 namespace {
 
 Config settingsOf(const Log& log) { return dynamic_cast<const loggerImpl&>(log).GetConfig(); }
 
-std::string inInvocationDir(const std::string& base) { return util::InvocationDir() + "/" + base; }
+std::string inInvocationDir(const std::string& base) { return utils::InvocationDir() + "/" + base; }
 
 // Runs first in its own process under ctest; in a single run of the whole binary no test
 // creates the process's own instance before it.
 TEST(Registry, GetBeforeCreateMakesTheDefaultFileLogger) {
   Log& log = Get();
   EXPECT_EQ(&GetViaName(""), &log);
-  EXPECT_EQ(&GetViaName(util::ProcessName()), &log);
+  EXPECT_EQ(&GetViaName(utils::ProcessName()), &log);
   Config c = settingsOf(log);
-  EXPECT_EQ(c.Name, util::ProcessName());
+  EXPECT_EQ(c.Name, utils::ProcessName());
   EXPECT_EQ(c.Destination, Destination::FILE);
   EXPECT_EQ(c.LogFormat, "Text");
   EXPECT_EQ(log.Level(), LogLevel::INFO);
@@ -34,9 +34,9 @@ TEST(Registry, GetBeforeCreateMakesTheDefaultFileLogger) {
   EXPECT_EQ(c.MaxSize, 20);
   EXPECT_EQ(c.MaxBackups, 5);
   EXPECT_EQ(c.MaxAge, 30);
-  EXPECT_EQ(c.ServiceName, util::ProcessName());
+  EXPECT_EQ(c.ServiceName, utils::ProcessName());
   EXPECT_EQ(c.Filler, "-");
-  EXPECT_EQ(c.FileName, inInvocationDir(util::ProcessName() + ".log"));
+  EXPECT_EQ(c.FileName, inInvocationDir(utils::ProcessName() + ".log"));
   auto* file = dynamic_cast<RotatingFile*>(log.GetWriter().get());
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->GetSettings().path, c.FileName);
@@ -79,7 +79,7 @@ TEST(Registry, CreateTwiceKeepsTheFirstInstance) {
   EXPECT_EQ(b.log, a.log);
   ASSERT_NE(b.err, nullptr);
   EXPECT_EQ(b.err->Error(), "LoggerAlreadyInitialized for name :: twice and File :: " +
-                                inInvocationDir(util::ProcessName() + "-twice.log"));
+                                inInvocationDir(utils::ProcessName() + "-twice.log"));
   EXPECT_EQ(a.log->Level(), LogLevel::WARN);
   EXPECT_EQ(settingsOf(*a.log).Destination, Destination::DISCARD);
 
@@ -114,7 +114,7 @@ TEST(Registry, UpdateChangesTheInstanceInPlace) {
   Config now = settingsOf(*held);
   // The old settings are dropped: an empty service name becomes the process name, and no
   // defaults are given to the format or the host name filler.
-  EXPECT_EQ(now.ServiceName, util::ProcessName());
+  EXPECT_EQ(now.ServiceName, utils::ProcessName());
   EXPECT_EQ(now.LogFormat, "");
   EXPECT_EQ(now.Filler, "");
 
@@ -185,7 +185,7 @@ TEST(Registry, FileNameDerivedFromNameWithoutBlanks) {
   c.Destination = Destination::FILE;
   c.ServiceName = "svc";
   Log* log = Create(c).log;
-  const std::string want = inInvocationDir(util::ProcessName() + "-myservicelog.log");
+  const std::string want = inInvocationDir(utils::ProcessName() + "-myservicelog.log");
   EXPECT_EQ(settingsOf(*log).FileName, want);
   std::filesystem::remove(want);
   const int line = __LINE__ + 1;
