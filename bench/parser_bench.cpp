@@ -54,10 +54,9 @@ const std::string& separatorText() {
 }
 
 void runParse(benchmark::State& state, const std::string& text, const Config& cfg) {
-  auto parser = NewParser();
   for (auto _ : state) {
     utils::StringReader stream(text);
-    auto d = parser->Parse(cfg, stream);
+    auto d = procParser::Parse(cfg, stream);
     if (!d || d->Lines.size() != lineCount) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(d);
   }

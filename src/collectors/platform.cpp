@@ -2,6 +2,6 @@
 
 namespace kelvane::collectors {
 
-Platform SystemPlatform() { return {env::SystemEnv(), procParser::NewParser()}; }
+Platform SystemPlatform() { return {env::SystemEnv()}; }
 
 }  // namespace kelvane::collectors

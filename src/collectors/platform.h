@@ -1,5 +1,6 @@
 #pragma once
-// What every collector reads the system with. Tests put a fake Env here.
+// What every collector reads the system with. Tests put a fake Env here; the line parser keeps
+// no state, so it is called directly.
 #include <memory>
 
 #include "env/env.h"
@@ -9,10 +10,9 @@ namespace kelvane::collectors {
 
 struct Platform {
   std::shared_ptr<env::Env> env;
-  std::shared_ptr<procParser::Parser> parser;
 };
 
-// The real system: Env over the running machine and the standard line parser.
+// The real system: Env over the running machine.
 Platform SystemPlatform();
 
 }  // namespace kelvane::collectors

@@ -74,7 +74,7 @@ Result<std::string> stateReader::GetData() {
     return Fail(whole.error());
   }
   utils::StringReader in(*whole);
-  auto parsed = platform.parser->Parse(kMdstatConfig, in);
+  auto parsed = procParser::Parse(kMdstatConfig, in);
   if (!parsed) return Fail(parsed.error());
   std::string text;
   if (listsPersonality(*parsed)) text = std::move(*whole);

@@ -66,15 +66,9 @@ class Data {
   size_t keyField_ = 0;
 };
 
-// Keeps nothing between calls: one instance may serve any number of parses, also at once.
-class Parser {
- public:
-  // Reads the stream to its end (or to a line too long to hold) and splits every line.
-  // Never closes the stream: whoever opened it does.
-  Result<Data> Parse(const Config& cfg, utils::Reader& stream) const;
-};
-
-// The parser every collector shares.
-std::shared_ptr<Parser> NewParser();
+// Reads the stream to its end (or to a line too long to hold) and splits every line. Keeps
+// nothing between calls, so parses may run side by side. Never closes the stream: whoever
+// opened it does.
+Result<Data> Parse(const Config& cfg, utils::Reader& stream);
 
 }  // namespace kelvane::procParser

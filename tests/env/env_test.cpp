@@ -248,8 +248,7 @@ TEST_F(DirectoryFileCount, ProcessDescriptorsParseWithThePidAsKey) {
   std::string pid = std::to_string(::getpid());
   auto s = newEnv()->GetDirectoryFileCount("/proc/%s/fd", {{pid, "1", "999999999"}});
   ASSERT_TRUE(s);
-  auto d =
-      procParser::NewParser()->Parse(procParser::Config{procParser::ModeTabular, true, 1, ""}, **s);
+  auto d = procParser::Parse(procParser::Config{procParser::ModeTabular, true, 1, ""}, **s);
   ASSERT_TRUE(d);
   ASSERT_EQ(d->Lines.size(), 3u);
   ASSERT_NE(d->Find(pid), nullptr);
@@ -385,8 +384,7 @@ TEST(FileReader, OpensOnlyRegularFiles) {
 TEST(FileReader, ReadsProcFiles) {
   auto f = newEnv()->GetFileReader("/proc/self/status", kAnyBound);
   ASSERT_TRUE(f);
-  auto d = procParser::NewParser()->Parse(procParser::Config{procParser::ModeKeyValue, true, 0, ""},
-                                          **f);
+  auto d = procParser::Parse(procParser::Config{procParser::ModeKeyValue, true, 0, ""}, **f);
   EXPECT_EQ((*f)->Close(), nullptr);
   ASSERT_TRUE(d);
   ASSERT_NE(d->Find("Pid"), nullptr);

@@ -83,7 +83,7 @@ class SectionEnv final : public env::Env {
 
 // A platform over one SectionEnv and the real line parser.
 inline collectors::Platform SectionPlatform(std::string_view data) {
-  return {std::make_shared<SectionEnv>(data), procParser::NewParser()};
+  return {std::make_shared<SectionEnv>(data)};
 }
 
 // Hands the text out in pieces whose sizes cycle through `sizes` (each 1..256), as a pipe may.

@@ -80,12 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cfg.SkipEmptyLines = settings & 0x04;
   cfg.KeyField = (settings >> 3) % 4 - 1;
   cfg.Separator = parts[0];
-
-  auto parser = procParser::NewParser();
   utils::StringReader whole(body);
-  auto once = parser->Parse(cfg, whole);
+  auto once = procParser::Parse(cfg, whole);
   PieceReader pieces(body, parts[1]);
-  auto inPieces = parser->Parse(cfg, pieces);
+  auto inPieces = procParser::Parse(cfg, pieces);
   FUZZ_CHECK(once.has_value() == inPieces.has_value() && (!once || sameData(*once, *inPieces, cfg)),
              "the text parses differently when it arrives in pieces");
   if (!once) {

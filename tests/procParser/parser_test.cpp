@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "fakeStream.h"
-#include "procParser/simpleParser.h"
+#include "procParser/parseLines.h"
 
 namespace kelvane::procParser {
 namespace {
@@ -34,7 +34,7 @@ Fields listed(const Data& d, std::string_view key) {
 
 Result<Data> parse(const Config& cfg, const std::string& text) {
   utils::StringReader stream(text);
-  return NewParser()->Parse(cfg, stream);
+  return Parse(cfg, stream);
 }
 
 std::vector<Fields> fieldsOf(const Data& d) {
@@ -194,7 +194,7 @@ TEST(Parse, OverLongLineEndsTheParseWithTheLinesBefore) {
 
 TEST(Parse, ReadErrorEndsTheParseWithoutError) {
   chunkedStream stream("a 1\nb 2\nc 3\n", 4, 8);
-  auto d = NewParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
+  auto d = Parse(Config{ModeTabular, false, 0, ""}, stream);
   ASSERT_TRUE(d);
   EXPECT_EQ(fieldsOf(*d), (std::vector<Fields>{{"a", "1"}, {"b", "2"}}));
 }
@@ -213,7 +213,7 @@ TEST(Parse, EmptySeparatorKeepsEachLineWhole) {
 
 TEST(Parse, NeverClosesTheStream) {
   chunkedStream stream("a\n", 100);
-  auto d = NewParser()->Parse(Config{ModeTabular, false, 0, ""}, stream);
+  auto d = Parse(Config{ModeTabular, false, 0, ""}, stream);
   ASSERT_TRUE(d);
   EXPECT_EQ(stream.closes, 0);
 }
@@ -261,8 +261,7 @@ TEST(Parse, ReadErrorsOtherThanTheEndAreReturnedInsteadOfData) {
   }
 }
 
-TEST(Parse, OneParserServesParsesSideBySide) {
-  auto parser = NewParser();
+TEST(Parse, ParsesSideBySideShareNothing) {
   std::string text = fixture("diskstats.txt");
   std::vector<std::vector<Fields>> results(4);
   {
@@ -271,7 +270,7 @@ TEST(Parse, OneParserServesParsesSideBySide) {
       threads.emplace_back([&, i] {
         for (int round = 0; round < 50; ++round) {
           chunkedStream stream(text, 7 + i);
-          auto d = parser->Parse(Config{ModeTabular, true, 2, ""}, stream);
+          auto d = Parse(Config{ModeTabular, true, 2, ""}, stream);
           if (d) results[i] = fieldsOf(*d);
         }
       });

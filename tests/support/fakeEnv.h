@@ -267,7 +267,7 @@ class FakeEnv : public env::Env {
 // A platform over one FakeEnv and the real parser.
 struct FakePlatform {
   std::shared_ptr<FakeEnv> env = std::make_shared<FakeEnv>();
-  collectors::Platform platform{env, procParser::NewParser()};
+  collectors::Platform platform{env};
   operator const collectors::Platform&() const { return platform; }  // NOLINT: by design
 };
 

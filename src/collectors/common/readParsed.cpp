@@ -10,7 +10,7 @@ Result<procParser::Data> ReadParsedFile(const Platform& platform, const procPars
   if (!stream) return Fail(stream.error());
   if (!*stream) return Fail(errors::New("no stream for " + path));
   streamCloser closer(**stream);
-  return platform.parser->Parse(c, **stream);
+  return procParser::Parse(c, **stream);
 }
 
 Result<procParser::Data> RunParsedCommand(const Platform& platform, const procParser::Config& c,
@@ -21,7 +21,7 @@ Result<procParser::Data> RunParsedCommand(const Platform& platform, const procPa
     return res.err ? Fail(res.err) : Fail(errors::New("no output stream for " + name));
   streamCloser closer(*res.stream);
   if (res.err) return Fail(res.err);
-  return platform.parser->Parse(c, *res.stream);
+  return procParser::Parse(c, *res.stream);
 }
 
 }  // namespace kelvane::collectors

@@ -24,7 +24,6 @@ class processCollector {
   explicit processCollector(const Platform& platform) : platform_(platform), log_(logger::Get()) {}
 
   Result<model::PerformanceProcesses> Collect() {
-    auto parser = platform_.parser;
     auto env = platform_.env;
     // Read as ps writes it, a line at a time: a command line may be of any length, and all of
     // them together of any size.
@@ -43,7 +42,7 @@ class processCollector {
     if (!counts) return Fail(exception::New(ErrDirectoryFileCount, counts.error()));
     Result<procParser::Data> handles = [&] {
       streamCloser closer(**counts);
-      return parser->Parse(kHandleCounts, **counts);
+      return procParser::Parse(kHandleCounts, **counts);
     }();
     if (!handles) {
       return Fail(exception::New(ErrHandleCounts, handles.error()));

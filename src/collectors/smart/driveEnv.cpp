@@ -50,7 +50,7 @@ std::string driveEnv::Getenv(const std::string& name) { return system_->Getenv(n
 Result<std::string> driveEnv::GetExeDir() { return system_->GetExeDir(); }
 
 Platform drivePlatform(const Platform& platform) {
-  return {std::make_shared<driveEnv>(platform.env), platform.parser};
+  return {std::make_shared<driveEnv>(platform.env)};
 }
 
 }  // namespace kelvane::collectors::smart

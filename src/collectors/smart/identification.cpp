@@ -36,10 +36,6 @@ procParser::Config keyValueConfig() {
   return procParser::Config{procParser::ModeSeparator, false, 0, ":"};
 }
 
-Result<procParser::Data> ParseCommandData(procParser::Parser& parser, utils::Reader& reader) {
-  return parser.Parse(keyValueConfig(), reader);
-}
-
 std::string valueOf(const procParser::Data& data, const std::string& key) {
   const auto* line = data.Find(key);
   if (!line || line->Values.size() < 2) return {};

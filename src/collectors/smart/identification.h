@@ -15,7 +15,6 @@ namespace kelvane::collectors::smart {
 // Every line as its ":"-separated, trimmed pieces, keyed by the first piece. Every ":" splits,
 // also one inside a value.
 procParser::Config keyValueConfig();
-Result<procParser::Data> ParseCommandData(procParser::Parser& parser, utils::Reader& reader);
 
 // The second piece of the line under key; empty when the key is absent or has no value.
 std::string valueOf(const procParser::Data& data, const std::string& key);

@@ -5,8 +5,8 @@
 
 #include "collectors/common/parseInt.h"
 #include "collectors/common/readParsed.h"
+#include "procParser/parseLines.h"
 #include "procParser/procReader.h"
-#include "procParser/simpleParser.h"
 #include "procParser/splitLines.h"
 #include "runtime/logger/logger.h"
 

@@ -54,7 +54,7 @@ struct countingDeps {
 
 TEST(ReadParsedFile, OpenErrorIsReturnedUnchanged) {
   countingDeps f;
-  auto d = ReadParsedFile(Platform{f.env, procParser::NewParser()}, Config{}, "/proc/meminfo");
+  auto d = ReadParsedFile(Platform{f.env}, Config{}, "/proc/meminfo");
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error()->Error(), "open /proc/meminfo: no such file or directory");
   EXPECT_EQ(f.env->closes, 0);
@@ -64,8 +64,8 @@ TEST(ReadParsedFile, OpenErrorIsReturnedUnchanged) {
 TEST(ReadParsedFile, ParsesWithTheGivenConfigAndClosesOnce) {
   countingDeps f;
   f.env->SetFile("/proc/vmstat", "a b c k\nd e f g\n");
-  auto d = ReadParsedFile(Platform{f.env, procParser::NewParser()},
-                          Config{procParser::ModeTabular, true, 3, ""}, "/proc/vmstat");
+  auto d =
+      ReadParsedFile(Platform{f.env}, Config{procParser::ModeTabular, true, 3, ""}, "/proc/vmstat");
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Find("a"), nullptr);
   ASSERT_NE(d->Find("g"), nullptr);
@@ -77,23 +77,20 @@ TEST(ReadParsedFile, ParseErrorOrFaultIsReturnedAfterClosing) {
   countingDeps f;
   f.env->SetFile("/proc/stat", "cpu 1\n");
   f.env->SetFile("/proc/faulty", "fault");
-  auto p = procParser::NewParser();
-  auto d = ReadParsedFile(Platform{f.env, p}, Config{procParser::ModeTabular, true, 3, ""},
-                          "/proc/stat");
+  auto d =
+      ReadParsedFile(Platform{f.env}, Config{procParser::ModeTabular, true, 3, ""}, "/proc/stat");
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error()->Error(), "index out of range");
   EXPECT_EQ(f.env->closes, 1);
-  EXPECT_THROW(ReadParsedFile(Platform{f.env, p}, Config{procParser::ModeTabular, true, 0, ""},
-                              "/proc/faulty"),
-               std::out_of_range);
+  EXPECT_THROW(
+      ReadParsedFile(Platform{f.env}, Config{procParser::ModeTabular, true, 0, ""}, "/proc/faulty"),
+      std::out_of_range);
   EXPECT_EQ(f.env->closes, 2);
 }
 
 TEST(ReadParsedFile, RealFileThroughRealEnvAndParser) {
-  auto p = procParser::NewParser();
-  auto d =
-      ReadParsedFile(Platform{env::SystemEnv(), p}, Config{procParser::ModeKeyValue, true, 0, ""},
-                     std::string(KELVANE_FIXTURES) + "/meminfo.txt");
+  auto d = ReadParsedFile(Platform{env::SystemEnv()}, Config{procParser::ModeKeyValue, true, 0, ""},
+                          std::string(KELVANE_FIXTURES) + "/meminfo.txt");
   ASSERT_TRUE(d) << d.error()->Error();
   ASSERT_NE(d->Find("MemTotal"), nullptr);
   EXPECT_EQ(d->Find("MemTotal")->Values.at(2), "kB");
@@ -116,11 +113,10 @@ TEST(RunParsedCommand, CaptureRuleDecidesWhatIsParsed) {
        "smartctl: no such device\n"},
       {"nothing at all", {"", "", 3, errors::New("exit status 3")}, "exit status 3"},
   };
-  auto p = procParser::NewParser();
   for (const Case& c : cases) {
     testing::FakePlatform f;
     f.env->SetCommand("tool -x", c.out);
-    auto d = RunParsedCommand(Platform{f.env, p}, Config{procParser::ModeKeyValue, true, 0, ""},
+    auto d = RunParsedCommand(Platform{f.env}, Config{procParser::ModeKeyValue, true, 0, ""},
                               "tool", {"-x"});
     if (c.wantErr) {
       ASSERT_FALSE(d) << c.name;
@@ -136,17 +132,16 @@ TEST(RunParsedCommand, CaptureRuleDecidesWhatIsParsed) {
 TEST(RunParsedCommand, ParseErrorIsReturnedUnchanged) {
   testing::FakePlatform f;
   f.env->SetCommand("ps", testing::Printed("x\n"));
-  auto d = RunParsedCommand(Platform{f.env, procParser::NewParser()},
-                            Config{procParser::ModeTabular, true, 3, ""}, "ps", {});
+  auto d =
+      RunParsedCommand(Platform{f.env}, Config{procParser::ModeTabular, true, 3, ""}, "ps", {});
   ASSERT_FALSE(d);
   EXPECT_EQ(d.error()->Error(), "index out of range");
 }
 
 TEST(RunParsedCommand, RealChildWithFailingExitButOutputIsParsed) {
-  auto p = procParser::NewParser();
-  auto d = RunParsedCommand(Platform{env::SystemEnv(), p},
-                            Config{procParser::ModeSeparator, true, 0, "="}, "sh",
-                            {"-c", "echo a=1; echo b=2; echo warn >&2; exit 1"});
+  auto d =
+      RunParsedCommand(Platform{env::SystemEnv()}, Config{procParser::ModeSeparator, true, 0, "="},
+                       "sh", {"-c", "echo a=1; echo b=2; echo warn >&2; exit 1"});
   ASSERT_TRUE(d) << d.error()->Error();
   EXPECT_EQ(d->Lines.size(), 2u);
   ASSERT_NE(d->Find("b"), nullptr);

@@ -19,7 +19,7 @@ using ::testing::UnorderedElementsAre;
 // How the collector parses both commands' output.
 procParser::Data parse(const std::string& text) {
   utils::StringReader in(text);
-  auto data = procParser::NewParser()->Parse({procParser::ModeKeyValue, false, 0, ""}, in);
+  auto data = procParser::Parse({procParser::ModeKeyValue, false, 0, ""}, in);
   EXPECT_TRUE(data);
   return data ? *data : procParser::Data{};
 }

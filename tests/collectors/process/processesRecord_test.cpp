@@ -16,7 +16,7 @@ using kelvane::testing::SameRecord;
 
 procParser::Data parse(const std::string& text, int keyField = 0) {
   utils::StringReader in(text);
-  auto data = procParser::NewParser()->Parse({procParser::ModeTabular, false, keyField, ""}, in);
+  auto data = procParser::Parse({procParser::ModeTabular, false, keyField, ""}, in);
   EXPECT_TRUE(data) << data.error()->Error();
   return data.value_or(procParser::Data{});
 }

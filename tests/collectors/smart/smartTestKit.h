@@ -22,7 +22,7 @@ using kelvane::testing::Printed;
 
 inline procParser::Data parsed(const procParser::Config& config, const std::string& text) {
   utils::StringReader reader(text);
-  auto data = procParser::NewParser()->Parse(config, reader);
+  auto data = procParser::Parse(config, reader);
   EXPECT_TRUE(data.has_value()) << text;
   return data.value_or(procParser::Data{});
 }

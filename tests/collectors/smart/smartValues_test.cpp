@@ -79,7 +79,7 @@ TEST(SmartValues, RowsByNameAndWidth) {
 
 TEST(SmartValues, OneWordLineFailsTheTable) {
   utils::StringReader reader(Fixture("smartctl-A-cut-off.txt"));
-  auto data = procParser::NewParser()->Parse(attributeTableConfig(), reader);
+  auto data = procParser::Parse(attributeTableConfig(), reader);
   ASSERT_FALSE(data.has_value());
   EXPECT_EQ(data.error()->Error(), "index out of range");
 }

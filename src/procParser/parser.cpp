@@ -1,11 +1,12 @@
-#include "procParser/simpleParser.h"
+#include "procParser/parser.h"
 
 #include "procParser/modeHandler.h"
+#include "procParser/parseLines.h"
 #include "utils/format.h"
 
 namespace kelvane::procParser {
 
-Result<Data> Parser::Parse(const Config& cfg, utils::Reader& stream) const {
+Result<Data> Parse(const Config& cfg, utils::Reader& stream) {
   procReaderScanner reader(stream);
   return ParseLines(cfg, reader);
 }
@@ -35,7 +36,5 @@ Result<Data> ParseLines(const Config& cfg, procReader& reader) {
     data.Lines.push_back(std::move(line));
   }
 }
-
-std::shared_ptr<Parser> NewParser() { return std::make_shared<Parser>(); }
 
 }  // namespace kelvane::procParser
