@@ -1,13 +1,16 @@
 #pragma once
-// The logging interface every part of the plug-in writes to.
+// The logger every part of the plug-in writes to.
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exception/error.h"
+#include "runtime/logger/config.h"
 #include "runtime/logger/logLevel.h"
 #include "runtime/logger/writer.h"
 #include "runtime/util/format.h"
@@ -19,7 +22,11 @@ class Context;
 
 namespace kelvane::logger {
 
+// Of the outputs only other hosts select (hosts/).
 struct Event;
+class DataValue;
+struct jsonLines;
+struct attachments;
 
 // A format text together with the place of the call that passed it, so that a line names its
 // caller without walking the stack.
@@ -35,15 +42,10 @@ struct Format {
       : text(s), loc(l) {}
 };
 
-class loggerImpl;
-
-// Changes a new instance made by Log::With before it is handed out.
-class Option {
- public:
-  virtual ~Option() = default;
-  virtual void apply(loggerImpl& l) const = 0;
-};
-using Options = std::vector<std::shared_ptr<const Option>>;
+class Log;
+// Changes a new instance made by Log::With before it is handed out (hosts only).
+using Option = std::function<void(Log&)>;
+using Options = std::vector<Option>;
 
 // A logger. Each call first compares its level with the configured one and returns at once when
 // it is more verbose; only then is the message formatted and the line written, in one write.
@@ -52,7 +54,15 @@ using Options = std::vector<std::shared_ptr<const Option>>;
 // out. The front operations are forced inline so that the stack walk counts from the call site.
 class Log {
  public:
-  virtual ~Log() = default;
+  // Takes ownership of its private settings; nothing is opened until Start or Reconfigure.
+  explicit Log(std::unique_ptr<Config> config);
+  Log& operator=(const Log&) = delete;
+
+  // First set-up of a new instance: host name, service, output.
+  void Start();
+  // Replaces the settings of a registered instance in place: output, service and level; the
+  // host name is kept.
+  void Reconfigure(std::unique_ptr<Config> config);
 
   template <class... A>
   [[gnu::always_inline]] void Trace(std::string_view transaction, Format format, const A&... args) {
@@ -117,6 +127,25 @@ class Log {
     logID(LogLevel::FATAL, depth, transaction, nullptr, messageID, format, args...);
   }
 
+  // Whether a call at `level` would write a line.
+  bool IsEnabled(const LogLevel& level) const noexcept {
+    return level.order <= threshold_.load(std::memory_order_relaxed);
+  }
+  // The configured level, or INFO when it is not set.
+  LogLevel Level() const;
+  // The current output of text lines.
+  std::shared_ptr<WriteCloser> GetWriter() const;
+  // Closes the current output and sends text lines to w from now on (w is never closed).
+  void SetWriter(std::shared_ptr<utils::Writer> w);
+  // Flushes the record writer; text lines are not buffered.
+  kelvane::Error Sync();
+  // A copy of the instance's settings, defaults included.
+  Config GetConfig() const;
+  const std::string& HostName() const { return hostName_; }
+
+  // For hosts other than the plug-in (defined in hosts/hostLog.cpp); the plug-in writes text
+  // lines through the operations above only.
+  //
   // The context operations name the request through ctx instead of a transaction string: their
   // text lines have an empty transaction field, their JSON lines take the resource from ctx.
   template <class... A>
@@ -154,38 +183,41 @@ class Log {
     emitEvent(loc, ctx, event);
   }
 
-  // Whether a call at `level` would write a line.
-  bool IsEnabled(const LogLevel& level) const noexcept {
-    return level.order <= threshold_.load(std::memory_order_relaxed);
-  }
-  // The configured level, or INFO when it is not set.
-  virtual LogLevel Level() const = 0;
-  // The current output of text lines.
-  virtual std::shared_ptr<WriteCloser> GetWriter() const = 0;
-  // Closes the current output and sends text lines to w from now on (w is never closed).
-  virtual void SetWriter(std::shared_ptr<utils::Writer> w) = 0;
-  // Flushes the record writer; text lines are not buffered.
-  virtual kelvane::Error Sync() = 0;
   // A new instance with the same output and settings, changed by each option in turn; it is not
   // entered into the registry.
-  virtual std::unique_ptr<Log> With(const Options& options) const = 0;
-
- protected:
-  Log() = default;
-  // Writes one accepted line. `file` is the full source path of the named caller, empty when the
-  // caller is unknown. ctx is the context of a context operation, null for the others.
-  virtual void writeLine(const LogLevel& level, std::string_view file, int line,
-                         std::string_view transaction, const context::Context* ctx,
-                         std::string_view message) = 0;
-  virtual void writeEvent(std::string_view file, int line, const context::Context& ctx,
-                          const logger::Event& event) = 0;
-  // Order of the most verbose level written.
-  void setThreshold(int order) { threshold_.store(order, std::memory_order_relaxed); }
-  void setCallDepth(int depth) { callDepth_.store(depth, std::memory_order_relaxed); }
-  int callDepth() const { return callDepth_.load(std::memory_order_relaxed); }
-  int threshold() const { return threshold_.load(std::memory_order_relaxed); }
+  std::unique_ptr<Log> With(const Options& options) const;
+  // For options, before the instance is shared:
+  // replaces the clock of the time stamps and of the throttle;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+  // attaches a value that every JSON line's event carries under key;
+  void SetData(std::string key, const DataValue& value);
+  // attaches the context whose resource the lines of the ordinary operations carry.
+  void SetContext(const context::Context& ctx);
 
  private:
+  // What writing a line needs, replaced as a whole so that writers never see it half changed.
+  struct lineState {
+    std::shared_ptr<WriteCloser> writer;  // text lines
+    std::string serviceName;
+    std::shared_ptr<const jsonLines> json;  // null: text lines
+  };
+
+  Log(const Log& other);
+  void configureLocked();
+  std::shared_ptr<WriteCloser> openOutputLocked();
+  json::Time now() const { return clock_ ? clock_() : json::Time::NowUTC(); }
+  // Writes one accepted line. `file` is the full source path of the named caller, empty when the
+  // caller is unknown. ctx is the context of a context operation, null for the others.
+  void writeLine(const LogLevel& level, std::string_view file, int line,
+                 std::string_view transaction, const context::Context* ctx,
+                 std::string_view message);
+  void writeText(const lineState& state, std::string_view file, int line,
+                 std::string_view transaction, std::string_view level, std::string_view message);
+  void writeJSON(const jsonLines& json, std::string_view file, int line, const LogLevel& level,
+                 std::string_view transaction, const context::Context* ctx,
+                 std::string_view message);
+  void writeEvent(std::string_view file, int line, const context::Context& ctx,
+                  const logger::Event& event);
   template <class... A>
   [[gnu::always_inline]] void logf(const LogLevel& level, int depth, std::string_view transaction,
                                    const context::Context* ctx, const Format& format,
@@ -210,8 +242,14 @@ class Log {
   [[gnu::noinline]] void emitEvent(const std::source_location& loc, const context::Context& ctx,
                                    const logger::Event& event);
 
-  std::atomic<int> threshold_{40};
+  std::atomic<int> threshold_{40};  // order of the most verbose level written
   std::atomic<int> callDepth_{0};
+  mutable std::mutex mu_;
+  std::atomic<std::shared_ptr<const lineState>> line_;
+  std::unique_ptr<Config> config_;
+  std::string hostName_;
+  Clock clock_;
+  std::shared_ptr<const attachments> attached_;  // null: nothing attached
 };
 
 }  // namespace kelvane::logger

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/logger/hosts/rotatingFile.h"
 #include "runtime/logger/logger.h"
-#include "runtime/logger/rotatingFile.h"
 #include "runtime/logger/writer.h"
 
 namespace kelvane::logger {

@@ -1,7 +1,6 @@
 #pragma once
-// A log file that rotates by size.
+// For hosts other than the plug-in, which does not select it: a log file that rotates by size.
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
 
@@ -9,8 +8,6 @@
 #include "runtime/logger/writer.h"
 
 namespace kelvane::logger {
-
-using Clock = std::function<json::Time()>;
 
 // Appends to a log file. When a write would make the file larger than its limit, the file is
 // renamed beside itself to "<stem>-<UTC YYYY-MM-DDThh-mm-ss.mmm><ext>" (with "-<n>" before the

@@ -1,4 +1,4 @@
-#include "runtime/logger/jsonLine.h"
+#include "runtime/logger/hosts/jsonLine.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "json/encode.h"
-#include "runtime/context/context.h"
+#include "runtime/logger/hosts/context.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -24,7 +24,7 @@ using testing::linesOf;
 const json::Time kNow{1772600767, 120000000, 0};  // 2026-03-04T05:06:07.12Z
 
 std::unique_ptr<Log> atFixedTime(Log& log, Options more = {}) {
-  more.insert(more.begin(), std::make_shared<fixedClock>(kNow));
+  more.insert(more.begin(), fixedClock(kNow));
   return log.With(more);
 }
 
@@ -64,7 +64,7 @@ TEST(JSONLine, AnInfoLineThroughTheLogger) {
   const int line = __LINE__ + 1;
   log->Info("T", "Starting %s <%d>", "\"KELVANE\"", 1);
   EXPECT_EQ(cap.out->text,
-            R"({"Caller":"logger/jsonLine_test.cpp:)" + std::to_string(line) +
+            R"({"Caller":"hosts/jsonLine_test.cpp:)" + std::to_string(line) +
                 R"(","Event":{"Date":"2026-03-04T05:06:07.12Z","Type":"INFO",)"
                 R"("Message":"Starting \"KELVANE\" \u003c1\u003e"},)"
                 R"("Host":{"HostName":")" +
@@ -181,7 +181,7 @@ TEST(JSONLine, ResourceOfALine) {
   auto cap = captureJSON(c);
   for (const auto& tc : cases) {
     cap.out->text.clear();
-    auto log = cap.log->With({std::make_shared<testing::withContext>(tc.attached)});
+    auto log = cap.log->With({testing::withContext(tc.attached)});
     tc.call(*log);
     const std::string prefix = R"("Resource":)";
     const auto at = cap.out->text.rfind(prefix);
@@ -194,7 +194,7 @@ TEST(JSONLine, DataAttachedByAnOption) {
   Config c;
   c.Name = "json data";
   auto cap = captureJSON(c);
-  auto log = cap.log->With({std::make_shared<testing::withData>("tenant", 7)});
+  auto log = cap.log->With({testing::withData("tenant", 7)});
   log->Info("T", "m");
   EXPECT_NE(cap.out->text.find(R"("Message":"m","tenant":7},)"), std::string::npos)
       << cap.out->text;

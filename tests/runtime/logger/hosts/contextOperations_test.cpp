@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "runtime/context/context.h"
+#include "runtime/logger/hosts/context.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -17,13 +17,13 @@ using testing::linesOf;
 
 const context::Context kCtx({.TransactionID = "X", .RequestID = "Y"});
 
-std::string at(int line) { return "logger/contextOperations_test.cpp:" + std::to_string(line); }
+std::string at(int line) { return "hosts/contextOperations_test.cpp:" + std::to_string(line); }
 
 TEST(ContextOperations, TextLineHasAnEmptyTransactionField) {
   Config c;
   c.Name = "context text";
   auto cap = capture(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(json::Time{1772600767, 120000000, 0})});
+  auto log = cap.log->With({fixedClock(json::Time{1772600767, 120000000, 0})});
   const int line = __LINE__ + 1;
   log->ErrorC(kCtx, "Unable to fetch Data", "code %d", 5);
   EXPECT_EQ(cap.out->text, "2026/03/04 05:06:07.120000 " + hostOf(*cap.log) + " svc  " + at(line) +

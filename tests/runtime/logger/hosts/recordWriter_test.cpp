@@ -1,4 +1,4 @@
-#include "runtime/logger/recordWriter.h"
+#include "runtime/logger/hosts/recordWriter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,7 +82,7 @@ size_t errorLinesWritten(const std::string& name, const Destination& d, const st
   c.LogFormat = format;
   c.FileName = file;
   Log* registered = Create(c).log;
-  auto log = registered->With({std::make_shared<fixedClock>(kStart)});
+  auto log = registered->With({fixedClock(kStart)});
   testing::fdCapture err(STDERR_FILENO);
   for (int i = 0; i < 150; ++i) log->Error("T", "Unable to fetch Data", "line %d", i);
   std::string text = err.Release();
@@ -109,7 +109,7 @@ TEST(Throttling, EventsCountAsInfo) {
   Config c;
   c.Name = "throttle events";
   auto cap = testing::captureJSON(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(kStart)});
+  auto log = cap.log->With({fixedClock(kStart)});
   for (int i = 0; i < 60; ++i) log->Info("T", "m");
   for (int i = 0; i < 60; ++i) log->LogEvent({}, Event{});
   log->Warn("T", "m");

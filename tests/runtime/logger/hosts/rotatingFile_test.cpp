@@ -1,4 +1,4 @@
-#include "runtime/logger/rotatingFile.h"
+#include "runtime/logger/hosts/rotatingFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,6 @@
-#include "runtime/logger/rotatingFile.h"
+// For hosts other than the plug-in, which does not select it: a log file that rotates by size
+// (rotatingFile.h).
+#include "runtime/logger/hosts/rotatingFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/context/context.h"
-#include "runtime/logger/event.h"
+#include "runtime/logger/hosts/context.h"
+#include "runtime/logger/hosts/event.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -19,7 +19,7 @@ using testing::linesOf;
 
 const json::Time kNow{1772600767, 120000000, 0};  // 2026/03/04 05:06:07.12
 
-std::string at(int line) { return "logger/logEvent_test.cpp:" + std::to_string(line); }
+std::string at(int line) { return "hosts/logEvent_test.cpp:" + std::to_string(line); }
 
 TEST(LogEvent, TextFormCarriesEventAndResourceAsStandardJSON) {
   Event warn;
@@ -43,7 +43,7 @@ TEST(LogEvent, TextFormCarriesEventAndResourceAsStandardJSON) {
   Config c;
   c.Name = "event text";
   auto cap = capture(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(kNow)});
+  auto log = cap.log->With({fixedClock(kNow)});
   for (const auto& tc : cases) {
     cap.out->text.clear();
     const int line = __LINE__ + 1;
@@ -86,7 +86,7 @@ TEST(LogEvent, JSONFormStampsTheCallersEvent) {
   Config c;
   c.Name = "event json";
   auto cap = captureJSON(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(kNow)});
+  auto log = cap.log->With({fixedClock(kNow)});
   Event e;
   e.Date = json::Time{1000, 0, 0};
   e.LogLevel = " WARN  ";
