@@ -1,13 +1,11 @@
 #pragma once
 // The logger every part of the plug-in writes to.
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "exception/error.h"
 #include "runtime/logger/config.h"
@@ -22,11 +20,11 @@ class Context;
 
 namespace kelvane::logger {
 
-// Of the outputs only other hosts select (hosts/).
+// Of the half only other hosts use (hosts/hostLog.h).
 struct Event;
-class DataValue;
 struct jsonLines;
 struct attachments;
+struct hostAccess;
 
 // A format text together with the place of the call that passed it, so that a line names its
 // caller without walking the stack.
@@ -41,11 +39,6 @@ struct Format {
   Format(const std::string& s, std::source_location l = std::source_location::current())
       : text(s), loc(l) {}
 };
-
-class Log;
-// Changes a new instance made by Log::With before it is handed out (hosts only).
-using Option = std::function<void(Log&)>;
-using Options = std::vector<Option>;
 
 // A logger. Each call first compares its level with the configured one and returns at once when
 // it is more verbose; only then is the message formatted and the line written, in one write.
@@ -143,58 +136,9 @@ class Log {
   Config GetConfig() const;
   const std::string& HostName() const { return hostName_; }
 
-  // For hosts other than the plug-in (defined in hosts/hostLog.cpp); the plug-in writes text
-  // lines through the operations above only.
-  //
-  // The context operations name the request through ctx instead of a transaction string: their
-  // text lines have an empty transaction field, their JSON lines take the resource from ctx.
-  template <class... A>
-  [[gnu::always_inline]] void TraceC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::TRACE, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void DebugC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::DEBUG, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void InfoC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::INFO, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void WarnC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::WARN, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void ErrorC(const context::Context& ctx, std::string_view messageID,
-                                     Format format, const A&... args) {
-    logID(LogLevel::ERROR, 0, {}, &ctx, messageID, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void FatalC(const context::Context& ctx, std::string_view messageID,
-                                     Format format, const A&... args) {
-    logID(LogLevel::FATAL, 0, {}, &ctx, messageID, format, args...);
-  }
-
-  // Writes a caller-built event whatever the configured level. A text line carries the event and
-  // the resource of ctx as standard JSON, under the event's own level; a JSON line carries the
-  // event stamped with the current time, and passes the record writer's threshold at info.
-  [[gnu::always_inline]] void LogEvent(const context::Context& ctx, const logger::Event& event,
-                                       std::source_location loc = std::source_location::current()) {
-    emitEvent(loc, ctx, event);
-  }
-
-  // A new instance with the same output and settings, changed by each option in turn; it is not
-  // entered into the registry.
-  std::unique_ptr<Log> With(const Options& options) const;
-  // For options, before the instance is shared:
-  // replaces the clock of the time stamps and of the throttle;
-  void SetClock(Clock clock) { clock_ = std::move(clock); }
-  // attaches a value that every JSON line's event carries under key;
-  void SetData(std::string key, const DataValue& value);
-  // attaches the context whose resource the lines of the ordinary operations carry.
-  void SetContext(const context::Context& ctx);
-
  private:
+  friend struct hostAccess;
+
   // What writing a line needs, replaced as a whole so that writers never see it half changed.
   struct lineState {
     std::shared_ptr<WriteCloser> writer;  // text lines
@@ -213,6 +157,7 @@ class Log {
                  std::string_view message);
   void writeText(const lineState& state, std::string_view file, int line,
                  std::string_view transaction, std::string_view level, std::string_view message);
+  // JSON lines and events, for other hosts (hosts/hostLog.cpp).
   void writeJSON(const jsonLines& json, std::string_view file, int line, const LogLevel& level,
                  std::string_view transaction, const context::Context* ctx,
                  std::string_view message);
@@ -239,6 +184,7 @@ class Log {
   [[gnu::noinline]] void emit(const LogLevel& level, const std::source_location& loc, int depth,
                               std::string_view transaction, const context::Context* ctx,
                               std::string_view message);
+  // Of LogEvent (hosts/hostLog.h).
   [[gnu::noinline]] void emitEvent(const std::source_location& loc, const context::Context& ctx,
                                    const logger::Event& event);
 
@@ -249,7 +195,7 @@ class Log {
   std::unique_ptr<Config> config_;
   std::string hostName_;
   Clock clock_;
-  std::shared_ptr<const attachments> attached_;  // null: nothing attached
+  std::shared_ptr<const attachments> attached_;  // by options (hosts/hostLog.h); null: none
 };
 
 }  // namespace kelvane::logger

@@ -10,23 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "runtime/logger/hosts/context.h"
-#include "runtime/logger/hosts/event.h"
+#include "runtime/logger/hosts/hostLog.h"
 #include "runtime/logger/hosts/recordWriter.h"
 #include "runtime/logger/logger.h"
 
 namespace kelvane::logger::testing {
 
 inline Option fixedClock(json::Time t) {
-  return [t](Log& l) { l.SetClock([t] { return t; }); };
+  return [t](Log& l) { SetClock(l, [t] { return t; }); };
 }
 
 inline Option withData(std::string key, DataValue value) {
-  return [key = std::move(key), value = std::move(value)](Log& l) { l.SetData(key, value); };
+  return [key = std::move(key), value = std::move(value)](Log& l) { SetData(l, key, value); };
 }
 
 inline Option withContext(context::Context ctx) {
-  return [ctx = std::move(ctx)](Log& l) { l.SetContext(ctx); };
+  return [ctx = std::move(ctx)](Log& l) { SetContext(l, ctx); };
 }
 
 struct captured {

@@ -1,17 +1,16 @@
 // For hosts other than the plug-in, which does not select them: the logger's JSON lines, its
-// events, its rotating log file and the instances With derives.
+// events, its rotating log file and the instances With derives (hostLog.h).
+#include "runtime/logger/hosts/hostLog.h"
+
 #include <optional>
 #include <utility>
 
 #include "json/encode.h"
-#include "runtime/logger/hosts/context.h"
-#include "runtime/logger/hosts/event.h"
 #include "runtime/logger/hosts/jsonLine.h"
 #include "runtime/logger/hosts/outputs.h"
 #include "runtime/logger/hosts/recordWriter.h"
 #include "runtime/logger/hosts/records.h"
 #include "runtime/logger/hosts/rotatingFile.h"
-#include "runtime/logger/log.h"
 
 namespace kelvane::logger {
 
@@ -62,24 +61,24 @@ std::shared_ptr<const jsonLines> NewJSONLines(const Config& c, std::shared_ptr<W
                 records ? std::move(*records) : nullptr});
 }
 
-std::unique_ptr<Log> Log::With(const Options& options) const {
-  std::unique_ptr<Log> copy(new Log(*this));
+std::unique_ptr<Log> With(const Log& log, const Options& options) {
+  std::unique_ptr<Log> copy = hostAccess::copy(log);
   for (const Option& o : options) {
     if (o) o(*copy);
   }
   return copy;
 }
 
-void Log::SetData(std::string key, const DataValue& value) {
-  attachments changed = attached_ ? *attached_ : attachments{};
+void hostAccess::setData(Log& log, std::string key, const DataValue& value) {
+  attachments changed = log.attached_ ? *log.attached_ : attachments{};
   changed.data.emplace(std::move(key), value);
-  attached_ = std::make_shared<const attachments>(std::move(changed));
+  log.attached_ = std::make_shared<const attachments>(std::move(changed));
 }
 
-void Log::SetContext(const context::Context& ctx) {
-  attachments changed = attached_ ? *attached_ : attachments{};
+void hostAccess::setContext(Log& log, const context::Context& ctx) {
+  attachments changed = log.attached_ ? *log.attached_ : attachments{};
   changed.ctx = ctx;
-  attached_ = std::make_shared<const attachments>(std::move(changed));
+  log.attached_ = std::make_shared<const attachments>(std::move(changed));
 }
 
 void Log::writeJSON(const jsonLines& json, std::string_view file, int line, const LogLevel& level,
