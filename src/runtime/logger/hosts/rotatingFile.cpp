@@ -124,36 +124,41 @@ RotatingFile::directoryLock::~directoryLock() {
 }
 
 kelvane::Error RotatingFile::openCurrent(size_t incoming) {
-  struct stat held {
-  }, named{};
-  if (fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(s_.path.c_str(), &named) == 0 &&
-      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-    if (held.st_size > 0 && held.st_size + static_cast<int64_t>(incoming) > s_.maxBytes) {
-      return rotate();
-    }
-    return nullptr;
+  struct stat named {};
+  const int statErr = ::stat(s_.path.c_str(), &named) == 0 ? 0 : errno;
+  if (statErr != 0 && statErr != ENOENT) {
+    // The path cannot be looked at just now: the file held, if any, takes the line.
+    return fd_ >= 0 ? nullptr : errors::OSError("stat", s_.path, statErr);
   }
-  // Another process has rotated the file away (or it was removed): carry on in the named one.
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  return openExistingOrNew(incoming);
-}
-
-kelvane::Error RotatingFile::openExistingOrNew(size_t incoming) {
-  struct stat st {};
-  if (::stat(s_.path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return openNew();
-    return sysError("stat", s_.path);
+  const bool open = fd_ >= 0 && statErr == 0 && named.st_dev == dev_ && named.st_ino == ino_;
+  if (!open && fd_ >= 0) {
+    // Another process has rotated the file away (or it was removed): carry on in the named one.
+    ::close(fd_);
+    fd_ = -1;
   }
-  if (st.st_size > 0 && st.st_size + static_cast<int64_t>(incoming) > s_.maxBytes) return rotate();
+  if (statErr == ENOENT) return openNew();
+  if (named.st_size > 0 && named.st_size + static_cast<int64_t>(incoming) > s_.maxBytes) {
+    return rotate();
+  }
+  if (open) return nullptr;
   fd_ = ::open(s_.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd_ < 0) return openNew();
+  noteOpened();
   return nullptr;
 }
 
 kelvane::Error RotatingFile::openNew() {
   fd_ = ::open(s_.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  return fd_ < 0 ? sysError("open", s_.path) : nullptr;
+  if (fd_ < 0) return sysError("open", s_.path);
+  noteOpened();
+  return nullptr;
+}
+
+void RotatingFile::noteOpened() {
+  struct stat st {};
+  ::fstat(fd_, &st);
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
 }
 
 std::string RotatingFile::backupName(const json::Time& t) const {

@@ -1,5 +1,7 @@
 #pragma once
 // For hosts other than the plug-in, which does not select it: a log file that rotates by size.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -54,8 +56,8 @@ class RotatingFile final : public WriteCloser {
 
   int lockDirectory();
   kelvane::Error openCurrent(size_t incoming);
-  kelvane::Error openExistingOrNew(size_t incoming);
   kelvane::Error openNew();
+  void noteOpened();
   kelvane::Error rotate();
   void removeAndCompressBackups(const json::Time& now);
   std::string backupName(const json::Time& now) const;
@@ -65,6 +67,8 @@ class RotatingFile final : public WriteCloser {
   std::string dir_, stem_, ext_;
   std::mutex mu_;
   int fd_ = -1;
+  dev_t dev_ = 0;  // the file fd_ holds, to tell whether the path still names it
+  ino_t ino_ = 0;
   int dirFd_ = -1;  // the directory, opened for its lock
 };
 
