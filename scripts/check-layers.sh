@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a higher layer. The layers, top to bottom, by
+# Fails when a source file includes a header of a higher layer, or when a file outside the logger
+# includes the logger's half for other hosts (runtime/logger/hosts). The layers, top to bottom, by
 # the folders under src/ they hold; the CMake libraries follow the same table.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -33,6 +34,15 @@ while IFS= read -r file; do
       echo "check-layers: $file includes $included, a higher layer" >&2
       status=1
     fi
+    # The logger's half for other hosts is reached through the logger alone: the plug-in's own
+    # code never selects it.
+    case "$included:$file" in
+      runtime/logger/hosts/*:runtime/logger/*) ;;
+      runtime/logger/hosts/*)
+        echo "check-layers: $file includes $included, which only other hosts use" >&2
+        status=1
+        ;;
+    esac
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
 exit $status

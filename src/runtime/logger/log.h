@@ -1,13 +1,14 @@
 #pragma once
-// The logging interface every part of the plug-in writes to.
+// The logger every part of the plug-in writes to.
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "exception/error.h"
+#include "runtime/logger/config.h"
 #include "runtime/logger/logLevel.h"
 #include "runtime/logger/writer.h"
 #include "utils/format.h"
@@ -19,7 +20,11 @@ class Context;
 
 namespace kelvane::logger {
 
+// Of the half only other hosts use (hosts/hostLog.h).
 struct Event;
+struct jsonLines;
+struct attachments;
+struct hostAccess;
 
 // A format text together with the place of the call that passed it, so that a line names its
 // caller without walking the stack.
@@ -35,16 +40,6 @@ struct Format {
       : text(s), loc(l) {}
 };
 
-class loggerImpl;
-
-// Changes a new instance made by Log::With before it is handed out.
-class Option {
- public:
-  virtual ~Option() = default;
-  virtual void apply(loggerImpl& l) const = 0;
-};
-using Options = std::vector<std::shared_ptr<const Option>>;
-
 // A logger. Each call first compares its level with the configured one and returns at once when
 // it is more verbose; only then is the message formatted and the line written, in one write.
 // The source a line names is the call site of the operation, or with a call depth d (the
@@ -52,7 +47,15 @@ using Options = std::vector<std::shared_ptr<const Option>>;
 // out. The front operations are forced inline so that the stack walk counts from the call site.
 class Log {
  public:
-  virtual ~Log() = default;
+  // Takes ownership of its private settings; nothing is opened until Start or Reconfigure.
+  explicit Log(std::unique_ptr<Config> config);
+  Log& operator=(const Log&) = delete;
+
+  // First set-up of a new instance: host name, service, output.
+  void Start();
+  // Replaces the settings of a registered instance in place: output, service and level; the
+  // host name is kept.
+  void Reconfigure(std::unique_ptr<Config> config);
 
   template <class... A>
   [[gnu::always_inline]] void Trace(std::string_view transaction, Format format, const A&... args) {
@@ -117,75 +120,49 @@ class Log {
     logID(LogLevel::FATAL, depth, transaction, nullptr, messageID, format, args...);
   }
 
-  // The context operations name the request through ctx instead of a transaction string: their
-  // text lines have an empty transaction field, their JSON lines take the resource from ctx.
-  template <class... A>
-  [[gnu::always_inline]] void TraceC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::TRACE, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void DebugC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::DEBUG, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void InfoC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::INFO, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void WarnC(const context::Context& ctx, Format format, const A&... args) {
-    logf(LogLevel::WARN, 0, {}, &ctx, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void ErrorC(const context::Context& ctx, std::string_view messageID,
-                                     Format format, const A&... args) {
-    logID(LogLevel::ERROR, 0, {}, &ctx, messageID, format, args...);
-  }
-  template <class... A>
-  [[gnu::always_inline]] void FatalC(const context::Context& ctx, std::string_view messageID,
-                                     Format format, const A&... args) {
-    logID(LogLevel::FATAL, 0, {}, &ctx, messageID, format, args...);
-  }
-
-  // Writes a caller-built event whatever the configured level. A text line carries the event and
-  // the resource of ctx as standard JSON, under the event's own level; a JSON line carries the
-  // event stamped with the current time, and passes the record writer's threshold at info.
-  [[gnu::always_inline]] void LogEvent(const context::Context& ctx, const logger::Event& event,
-                                       std::source_location loc = std::source_location::current()) {
-    emitEvent(loc, ctx, event);
-  }
-
   // Whether a call at `level` would write a line.
   bool IsEnabled(const LogLevel& level) const noexcept {
     return level.order <= threshold_.load(std::memory_order_relaxed);
   }
   // The configured level, or INFO when it is not set.
-  virtual LogLevel Level() const = 0;
+  LogLevel Level() const;
   // The current output of text lines.
-  virtual std::shared_ptr<WriteCloser> GetWriter() const = 0;
+  std::shared_ptr<WriteCloser> GetWriter() const;
   // Closes the current output and sends text lines to w from now on (w is never closed).
-  virtual void SetWriter(std::shared_ptr<utils::Writer> w) = 0;
+  void SetWriter(std::shared_ptr<utils::Writer> w);
   // Flushes the record writer; text lines are not buffered.
-  virtual kelvane::Error Sync() = 0;
-  // A new instance with the same output and settings, changed by each option in turn; it is not
-  // entered into the registry.
-  virtual std::unique_ptr<Log> With(const Options& options) const = 0;
-
- protected:
-  Log() = default;
-  // Writes one accepted line. `file` is the full source path of the named caller, empty when the
-  // caller is unknown. ctx is the context of a context operation, null for the others.
-  virtual void writeLine(const LogLevel& level, std::string_view file, int line,
-                         std::string_view transaction, const context::Context* ctx,
-                         std::string_view message) = 0;
-  virtual void writeEvent(std::string_view file, int line, const context::Context& ctx,
-                          const logger::Event& event) = 0;
-  // Order of the most verbose level written.
-  void setThreshold(int order) { threshold_.store(order, std::memory_order_relaxed); }
-  void setCallDepth(int depth) { callDepth_.store(depth, std::memory_order_relaxed); }
-  int callDepth() const { return callDepth_.load(std::memory_order_relaxed); }
-  int threshold() const { return threshold_.load(std::memory_order_relaxed); }
+  kelvane::Error Sync();
+  // A copy of the instance's settings, defaults included.
+  Config GetConfig() const;
+  const std::string& HostName() const { return hostName_; }
 
  private:
+  friend struct hostAccess;
+
+  // What writing a line needs, replaced as a whole so that writers never see it half changed.
+  struct lineState {
+    std::shared_ptr<WriteCloser> writer;  // text lines
+    std::string serviceName;
+    std::shared_ptr<const jsonLines> json;  // null: text lines
+  };
+
+  Log(const Log& other);
+  void configureLocked();
+  std::shared_ptr<WriteCloser> openOutputLocked();
+  json::Time now() const { return clock_ ? clock_() : json::Time::NowUTC(); }
+  // Writes one accepted line. `file` is the full source path of the named caller, empty when the
+  // caller is unknown. ctx is the context of a context operation, null for the others.
+  void writeLine(const LogLevel& level, std::string_view file, int line,
+                 std::string_view transaction, const context::Context* ctx,
+                 std::string_view message);
+  void writeText(const lineState& state, std::string_view file, int line,
+                 std::string_view transaction, std::string_view level, std::string_view message);
+  // JSON lines and events, for other hosts (hosts/hostLog.cpp).
+  void writeJSON(const jsonLines& json, std::string_view file, int line, const LogLevel& level,
+                 std::string_view transaction, const context::Context* ctx,
+                 std::string_view message);
+  void writeEvent(std::string_view file, int line, const context::Context& ctx,
+                  const logger::Event& event);
   template <class... A>
   [[gnu::always_inline]] void logf(const LogLevel& level, int depth, std::string_view transaction,
                                    const context::Context* ctx, const Format& format,
@@ -207,11 +184,18 @@ class Log {
   [[gnu::noinline]] void emit(const LogLevel& level, const std::source_location& loc, int depth,
                               std::string_view transaction, const context::Context* ctx,
                               std::string_view message);
+  // Of LogEvent (hosts/hostLog.h).
   [[gnu::noinline]] void emitEvent(const std::source_location& loc, const context::Context& ctx,
                                    const logger::Event& event);
 
-  std::atomic<int> threshold_{40};
+  std::atomic<int> threshold_{40};  // order of the most verbose level written
   std::atomic<int> callDepth_{0};
+  mutable std::mutex mu_;
+  std::atomic<std::shared_ptr<const lineState>> line_;
+  std::unique_ptr<Config> config_;
+  std::string hostName_;
+  Clock clock_;
+  std::shared_ptr<const attachments> attached_;  // by options (hosts/hostLog.h); null: none
 };
 
 }  // namespace kelvane::logger

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "exception/fault.h"
-#include "runtime/logger/loggerImpl.h"
 #include "utils/args.h"
 #include "utils/format.h"
 
@@ -59,7 +58,7 @@ class registry {
                                          c->Name, file))};
     }
     const std::string name = c->Name;
-    auto instance = std::make_unique<loggerImpl>(std::move(c));
+    auto instance = std::make_unique<Log>(std::move(c));
     instance->Start();
     Log* log = instance.get();
     byName_.emplace(name, std::move(instance));
@@ -67,7 +66,7 @@ class registry {
   }
 
   std::mutex mu_;
-  std::map<std::string, std::unique_ptr<loggerImpl>, std::less<>> byName_;
+  std::map<std::string, std::unique_ptr<Log>, std::less<>> byName_;
 };
 
 // Made on first use and never destroyed: lines may still be logged while statics go away.

@@ -1,13 +1,18 @@
 #pragma once
 // The outputs a logger writes its lines to.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
 #include "exception/error.h"
+#include "json/time.h"
 #include "utils/stream.h"
 
 namespace kelvane::logger {
+
+// Where time stamps come from; empty means the UTC clock.
+using Clock = std::function<json::Time()>;
 
 // An output that can be closed when the logger replaces it.
 class WriteCloser : public utils::Writer {

@@ -1,6 +1,7 @@
 // Several threads logging into one output: every line must arrive whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -11,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/logger/hosts/rotatingFile.h"
 #include "runtime/logger/logger.h"
-#include "runtime/logger/rotatingFile.h"
 #include "runtime/logger/writer.h"
 
 namespace kelvane::logger {
@@ -150,6 +151,48 @@ TEST(Concurrency, WholeLinesLargerThanAPipeBuffer) {
   reader.join();
   close(fds[0]);
   expectWholeLines(received, 4, 25, 100000);
+}
+
+// Processes, unlike threads, share nothing but the path: each has its own open file and its own
+// count of what it wrote. A rotation by one must not leave another writing into a backup that is
+// then compressed away, nor two of them pick the same backup name.
+TEST(Concurrency, WholeLinesFromProcessesRotatingOneFile) {
+  char tmpl[] = "/tmp/kelvane-lines-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  RotatingFile::Settings s;
+  s.path = dir + "/app.log";
+  s.maxBytes = 8 * 1024;
+  s.maxBackups = 0;  // every backup is kept, so every line can be counted
+  s.maxAgeDays = 0;
+  constexpr int kProcesses = 24;
+  constexpr int kLines = 300;
+  constexpr size_t kBase = 60;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      RotatingFile file(s);
+      int failed = 0;
+      for (int i = 0; i < kLines; ++i) {
+        const std::string line = "x t" + std::to_string(p) + " x: INFO   " + std::to_string(p) +
+                                 "-" + std::to_string(i) + "-" + payload(p, i, kBase) + "\n";
+        if (file.Write(line)) ++failed;
+      }
+      _exit(failed == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  int backups = 0;
+  std::string all = readAll(dir, backups);
+  EXPECT_GE(backups, 50);
+  expectWholeLines(all, kProcesses, kLines, kBase);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(Log, LineLayoutThroughTheLogger) {
   c.Name = "layout";
   c.ServiceName = "KELVANE";
   auto cap = capture(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(json::Time{1772600767, 123456789, 0})});
+  auto log = With(*cap.log, {fixedClock(json::Time{1772600767, 123456789, 0})});
   const int line = __LINE__ + 1;
   log->Info("kelvane", "Starting %s", "KELVANE");
   EXPECT_EQ(cap.out->text, "2026/03/04 05:06:07.123456 " + testing::hostOf(*cap.log) +
@@ -271,7 +271,7 @@ TEST(Log, WithSharesOutputAndSettingsButIsNotRegistered) {
   c.Name = "with";
   c.LogLevel = LogLevel::WARN;
   auto cap = capture(c);
-  auto derived = cap.log->With({});
+  auto derived = With(*cap.log, {});
   EXPECT_EQ(derived->Level(), LogLevel::WARN);
   EXPECT_EQ(derived->GetWriter(), cap.log->GetWriter());
   derived->Info("t", "filtered");

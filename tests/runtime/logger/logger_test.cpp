@@ -7,15 +7,12 @@
 #include <sstream>
 
 #include "exception/fault.h"
-#include "runtime/logger/loggerImpl.h"
-#include "runtime/logger/rotatingFile.h"
+#include "runtime/logger/hosts/rotatingFile.h"
 #include "runtime/logger/testLogger.h"
 #include "utils/args.h"
 
 namespace kelvane::logger {
 namespace {
-
-Config settingsOf(const Log& log) { return dynamic_cast<const loggerImpl&>(log).GetConfig(); }
 
 std::string inInvocationDir(const std::string& base) { return utils::InvocationDir() + "/" + base; }
 
@@ -25,7 +22,7 @@ TEST(Registry, GetBeforeCreateMakesTheDefaultFileLogger) {
   Log& log = Get();
   EXPECT_EQ(&GetViaName(""), &log);
   EXPECT_EQ(&GetViaName(utils::ProcessName()), &log);
-  Config c = settingsOf(log);
+  Config c = log.GetConfig();
   EXPECT_EQ(c.Name, utils::ProcessName());
   EXPECT_EQ(c.Destination, Destination::FILE);
   EXPECT_EQ(c.LogFormat, "Text");
@@ -48,7 +45,7 @@ TEST(Registry, GetBeforeCreateMakesTheDefaultFileLogger) {
 
 TEST(Registry, DiscardLoggerIsAlwaysThere) {
   Log& log = GetViaName("Discard-Logger");
-  Config c = settingsOf(log);
+  Config c = log.GetConfig();
   EXPECT_EQ(c.Destination, Destination::DISCARD);
   EXPECT_EQ(log.Level(), LogLevel::INFO);
   EXPECT_NE(dynamic_cast<nopCloser*>(log.GetWriter().get()), nullptr);
@@ -81,7 +78,7 @@ TEST(Registry, CreateTwiceKeepsTheFirstInstance) {
   EXPECT_EQ(b.err->Error(), "LoggerAlreadyInitialized for name :: twice and File :: " +
                                 inInvocationDir(utils::ProcessName() + "-twice.log"));
   EXPECT_EQ(a.log->Level(), LogLevel::WARN);
-  EXPECT_EQ(settingsOf(*a.log).Destination, Destination::DISCARD);
+  EXPECT_EQ(a.log->GetConfig().Destination, Destination::DISCARD);
 
   second.FileName = "/elsewhere/x.log";
   EXPECT_EQ(Create(second).err->Error(),
@@ -111,7 +108,7 @@ TEST(Registry, UpdateChangesTheInstanceInPlace) {
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->Wrapped(), Stderr());
 
-  Config now = settingsOf(*held);
+  Config now = held->GetConfig();
   // The old settings are dropped: an empty service name becomes the process name, and no
   // defaults are given to the format or the host name filler.
   EXPECT_EQ(now.ServiceName, utils::ProcessName());
@@ -136,7 +133,7 @@ TEST(Registry, UpdateOfAnUnknownNameCreatesIt) {
   CreateResult r = Update(c);
   EXPECT_EQ(r.err, nullptr);
   EXPECT_EQ(&GetViaName("update-new"), r.log);
-  EXPECT_EQ(settingsOf(*r.log).LogFormat, "Text");
+  EXPECT_EQ(r.log->GetConfig().LogFormat, "Text");
 }
 
 TEST(Registry, InvalidDestinationBecomesFileWithDefaults) {
@@ -150,7 +147,7 @@ TEST(Registry, InvalidDestinationBecomesFileWithDefaults) {
     c.MaxBackups = 0;
     c.MaxAge = 7;
     Log* log = Create(c).log;
-    Config now = settingsOf(*log);
+    Config now = log->GetConfig();
     EXPECT_EQ(now.Destination, Destination::FILE);
     EXPECT_EQ(now.MaxSize, 20);
     EXPECT_EQ(now.MaxBackups, 5);
@@ -174,8 +171,8 @@ TEST(Registry, OtherDestinations) {
     auto* out = dynamic_cast<nopCloser*>(log->GetWriter().get());
     ASSERT_NE(out, nullptr) << dest.value;
     EXPECT_EQ(out->Wrapped(), *want) << dest.value;
-    EXPECT_EQ(settingsOf(*log).Destination, dest);
-    EXPECT_EQ(settingsOf(*log).MaxSize, 0) << "file defaults apply to FILE only";
+    EXPECT_EQ(log->GetConfig().Destination, dest);
+    EXPECT_EQ(log->GetConfig().MaxSize, 0) << "file defaults apply to FILE only";
   }
 }
 
@@ -186,7 +183,7 @@ TEST(Registry, FileNameDerivedFromNameWithoutBlanks) {
   c.ServiceName = "svc";
   Log* log = Create(c).log;
   const std::string want = inInvocationDir(utils::ProcessName() + "-myservicelog.log");
-  EXPECT_EQ(settingsOf(*log).FileName, want);
+  EXPECT_EQ(log->GetConfig().FileName, want);
   std::filesystem::remove(want);
   const int line = __LINE__ + 1;
   log->Info("tx", "to the file");
@@ -206,7 +203,7 @@ TEST(Registry, GivenFileNameIsUsedUnchanged) {
   c.FileName = "/tmp/some dir/x.log";
   c.Destination = Destination::FILE;
   Log* log = Create(c).log;
-  EXPECT_EQ(settingsOf(*log).FileName, "/tmp/some dir/x.log");
+  EXPECT_EQ(log->GetConfig().FileName, "/tmp/some dir/x.log");
 }
 
 TEST(Registry, ConfigFieldsAndClone) {

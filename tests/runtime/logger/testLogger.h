@@ -10,42 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "runtime/logger/hosts/hostLog.h"
+#include "runtime/logger/hosts/recordWriter.h"
 #include "runtime/logger/logger.h"
-#include "runtime/logger/loggerImpl.h"
-#include "runtime/logger/recordWriter.h"
 
 namespace kelvane::logger::testing {
 
-class fixedClock final : public Option {
- public:
-  explicit fixedClock(json::Time t) : t_(t) {}
-  void apply(loggerImpl& l) const override {
-    json::Time t = t_;
-    l.SetClock([t] { return t; });
-  }
+inline Option fixedClock(json::Time t) {
+  return [t](Log& l) { SetClock(l, [t] { return t; }); };
+}
 
- private:
-  json::Time t_;
-};
+inline Option withData(std::string key, DataValue value) {
+  return [key = std::move(key), value = std::move(value)](Log& l) { SetData(l, key, value); };
+}
 
-class withData final : public Option {
- public:
-  withData(std::string key, DataValue value) : key_(std::move(key)), value_(std::move(value)) {}
-  void apply(loggerImpl& l) const override { l.SetData(key_, value_); }
-
- private:
-  std::string key_;
-  DataValue value_;
-};
-
-class withContext final : public Option {
- public:
-  explicit withContext(context::Context ctx) : ctx_(std::move(ctx)) {}
-  void apply(loggerImpl& l) const override { l.SetContext(ctx_); }
-
- private:
-  context::Context ctx_;
-};
+inline Option withContext(context::Context ctx) {
+  return [ctx = std::move(ctx)](Log& l) { SetContext(l, ctx); };
+}
 
 struct captured {
   Log* log = nullptr;
@@ -114,8 +95,6 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return out;
 }
 
-inline std::string hostOf(const Log& log) {
-  return dynamic_cast<const loggerImpl&>(log).HostName();
-}
+inline std::string hostOf(const Log& log) { return log.HostName(); }
 
 }  // namespace kelvane::logger::testing

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/context/context.h"
-#include "runtime/logger/event.h"
+#include "runtime/logger/hosts/context.h"
+#include "runtime/logger/hosts/event.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -19,7 +19,7 @@ using testing::linesOf;
 
 const json::Time kNow{1772600767, 120000000, 0};  // 2026/03/04 05:06:07.12
 
-std::string at(int line) { return "logger/logEvent_test.cpp:" + std::to_string(line); }
+std::string at(int line) { return "hosts/logEvent_test.cpp:" + std::to_string(line); }
 
 TEST(LogEvent, TextFormCarriesEventAndResourceAsStandardJSON) {
   Event warn;
@@ -43,11 +43,11 @@ TEST(LogEvent, TextFormCarriesEventAndResourceAsStandardJSON) {
   Config c;
   c.Name = "event text";
   auto cap = capture(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(kNow)});
+  auto log = With(*cap.log, {fixedClock(kNow)});
   for (const auto& tc : cases) {
     cap.out->text.clear();
     const int line = __LINE__ + 1;
-    log->LogEvent(tc.ctx, tc.event);
+    LogEvent(*log, tc.ctx, tc.event);
     // The transaction field is empty and the level is the event's own, unpadded.
     EXPECT_EQ(cap.out->text, "2026/03/04 05:06:07.120000 " + hostOf(*cap.log) + " svc  " +
                                  at(line) + ": " + tc.want + "\n");
@@ -70,7 +70,7 @@ TEST(LogEvent, TextFormFallsBackToFieldNamesWhenJSONFails) {
   e.LogLevel = "INFO";
   e.Data = {{"ratio", std::nan("")}};
   e.Audit = std::make_shared<failingAudit>();
-  cap.log->LogEvent(context::Context({.TransactionID = "X"}), e);
+  LogEvent(*cap.log, context::Context({.TransactionID = "X"}), e);
   const auto got = linesOf(cap.out->text);
   ASSERT_EQ(got.size(), 1u);
   const std::string message = got[0].substr(got[0].find(": INFO ") + 7);
@@ -86,7 +86,7 @@ TEST(LogEvent, JSONFormStampsTheCallersEvent) {
   Config c;
   c.Name = "event json";
   auto cap = captureJSON(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(kNow)});
+  auto log = With(*cap.log, {fixedClock(kNow)});
   Event e;
   e.Date = json::Time{1000, 0, 0};
   e.LogLevel = " WARN  ";
@@ -94,7 +94,7 @@ TEST(LogEvent, JSONFormStampsTheCallersEvent) {
   e.Duration = 3;
   e.Error.emplace().ID = "E1";
   const int line = __LINE__ + 1;
-  log->LogEvent(context::Context({.RequestID = "Y"}), e);
+  LogEvent(*log, context::Context({.RequestID = "Y"}), e);
   // The date is the current time, the level trimmed, and the resource has no transaction
   // to fall back on.
   EXPECT_EQ(cap.out->text, R"({"Caller":")" + at(line) +
@@ -123,14 +123,14 @@ TEST(LogEvent, NoLevelFilterButTheJSONThreshold) {
     c.Name = "event filter " + std::to_string(n++);
     c.LogLevel = tc.level;
     auto cap = tc.json ? captureJSON(c) : capture(c);
-    cap.log->LogEvent({}, Event{});
+    LogEvent(*cap.log, {}, Event{});
     EXPECT_EQ(linesOf(cap.out->text).size(), tc.want)
         << tc.level.name << (tc.json ? " JSON" : " text");
   }
 }
 
 __attribute__((noinline)) void eventFromWrapper(Log& log) {
-  log.LogEvent({}, Event{});
+  LogEvent(log, {}, Event{});
   asm volatile("");
 }
 
@@ -139,7 +139,7 @@ TEST(LogEvent, SourceIsTheCallSiteOrACallerFurtherOut) {
   c.Name = "event source";
   auto direct = capture(c);
   const int line = __LINE__ + 1;
-  direct.log->LogEvent({}, Event{});
+  LogEvent(*direct.log, {}, Event{});
   EXPECT_NE(direct.out->text.find(" " + at(line) + ": "), std::string::npos) << direct.out->text;
 
   c.Name = "event source relative";

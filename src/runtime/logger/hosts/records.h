@@ -1,10 +1,11 @@
 #pragma once
-// The records of a JSON line besides its event: who wrote it and which request it belongs to.
+// For hosts other than the plug-in, which does not select it: the records of a
+// JSON line besides its event: who wrote it and which request it belongs to.
 #include <string>
 #include <string_view>
 
-#include "runtime/logger/event.h"
-#include "runtime/logger/recordField.h"
+#include "runtime/logger/hosts/event.h"
+#include "runtime/logger/hosts/recordField.h"
 
 namespace kelvane::context {
 class Context;

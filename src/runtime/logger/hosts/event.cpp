@@ -1,4 +1,5 @@
-#include "runtime/logger/event.h"
+// For hosts other than the plug-in, which does not select it: the event of a JSON line (event.h).
+#include "runtime/logger/hosts/event.h"
 
 namespace kelvane::logger {
 

@@ -1,4 +1,4 @@
-#include "runtime/logger/rotatingFile.h"
+#include "runtime/logger/hosts/rotatingFile.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -100,6 +100,28 @@ TEST(RotatingFile, AppendsToAnExistingFileAndRotatesItWhenFull) {
   ASSERT_EQ(f.Write(line('x', 90)), nullptr);
   EXPECT_EQ(readFile(dir / "app.log"), line('x', 90));
   EXPECT_EQ(gunzip(dir / "app-2026-12-15T04-05-06.000.log.gz"), "old line\nnew line\n");
+}
+
+// Two writers of one path, as two processes are: each has its own open file. After one has
+// rotated (or someone removed the file), the other's next line goes into the file the path names,
+// not into the backup or a removed file, and counts against that file's own size.
+TEST(RotatingFile, AnotherWriterFollowsThePathToTheCurrentFile) {
+  tempDir dir;
+  manualClock clock;
+  RotatingFile first(settings(dir, 100, clock));
+  RotatingFile second(settings(dir, 100, clock));
+  ASSERT_EQ(first.Write(line('a', 40)), nullptr);
+  ASSERT_EQ(second.Write(line('b', 40)), nullptr);
+  ASSERT_EQ(second.Write(line('c', 40)), nullptr);  // 120 bytes: rotates
+  ASSERT_EQ(first.Write(line('d', 40)), nullptr);
+  ASSERT_EQ(first.Write(line('e', 30)), nullptr);  // 110 bytes in the new file: rotates again
+  EXPECT_EQ(readFile(dir / "app.log"), line('e', 30));
+  EXPECT_EQ(gunzip(dir / "app-2026-12-15T04-05-06.000.log.gz"), line('a', 40) + line('b', 40));
+  EXPECT_EQ(gunzip(dir / "app-2026-12-15T04-05-06.000-1.log.gz"), line('c', 40) + line('d', 40));
+
+  fs::remove(dir / "app.log");
+  ASSERT_EQ(second.Write(line('f', 10)), nullptr);
+  EXPECT_EQ(readFile(dir / "app.log"), line('f', 10));
 }
 
 TEST(RotatingFile, OversizedWriteGoesAloneIntoAFreshFile) {

@@ -1,4 +1,4 @@
-#include "runtime/logger/jsonLine.h"
+#include "runtime/logger/hosts/jsonLine.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "json/encode.h"
-#include "runtime/context/context.h"
+#include "runtime/logger/hosts/context.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -24,8 +24,8 @@ using testing::linesOf;
 const json::Time kNow{1772600767, 120000000, 0};  // 2026-03-04T05:06:07.12Z
 
 std::unique_ptr<Log> atFixedTime(Log& log, Options more = {}) {
-  more.insert(more.begin(), std::make_shared<fixedClock>(kNow));
-  return log.With(more);
+  more.insert(more.begin(), fixedClock(kNow));
+  return With(log, more);
 }
 
 class audit final : public ObjectMarshaler {
@@ -64,7 +64,7 @@ TEST(JSONLine, AnInfoLineThroughTheLogger) {
   const int line = __LINE__ + 1;
   log->Info("T", "Starting %s <%d>", "\"KELVANE\"", 1);
   EXPECT_EQ(cap.out->text,
-            R"({"Caller":"logger/jsonLine_test.cpp:)" + std::to_string(line) +
+            R"({"Caller":"hosts/jsonLine_test.cpp:)" + std::to_string(line) +
                 R"(","Event":{"Date":"2026-03-04T05:06:07.12Z","Type":"INFO",)"
                 R"("Message":"Starting \"KELVANE\" \u003c1\u003e"},)"
                 R"("Host":{"HostName":")" +
@@ -156,17 +156,17 @@ TEST(JSONLine, ResourceOfALine) {
       {"ErrorC with transaction and request id",
        {},
        [](Log& l) {
-         l.ErrorC(context::Context({.TransactionID = "X", .RequestID = "Y"}), "id", "m");
+         ErrorC(l, context::Context({.TransactionID = "X", .RequestID = "Y"}), "id", "m");
        },
        R"({"CorrelationId":"X","RequestId":"Y"})"},
       {"context operation without transaction id has no fallback",
        {},
-       [](Log& l) { l.WarnC(context::Context({.UserID = "U", .RequestID = "Y"}), "m"); },
+       [](Log& l) { WarnC(l, context::Context({.UserID = "U", .RequestID = "Y"}), "m"); },
        R"({"UserId":"U","RequestId":"Y"})"},
-      {"context without data", {}, [](Log& l) { l.InfoC({}, "m"); }, "{}"},
+      {"context without data", {}, [](Log& l) { InfoC(l, {}, "m"); }, "{}"},
       {"every identifier",
        {},
-       [&](Log& l) { l.FatalC(context::Context(all), "id", "m"); },
+       [&](Log& l) { FatalC(l, context::Context(all), "id", "m"); },
        R"({"ClientId":"C","PartnerId":"P","CorrelationId":"X","UserId":"U","CompanyId":"Co",)"
        R"("SiteId":"S","AgentId":"A","EndpointId":"E","RequestId":"Y"})"},
       {"attached context falls back to the transaction", context::Context({.ClientID = "C"}),
@@ -174,14 +174,14 @@ TEST(JSONLine, ResourceOfALine) {
       {"attached context's transaction id wins", context::Context({.TransactionID = "X"}),
        [](Log& l) { l.Info("T", "m"); }, R"({"CorrelationId":"X"})"},
       {"a context operation ignores the attached context", context::Context({.ClientID = "C"}),
-       [](Log& l) { l.InfoC(context::Context({.SiteID = "S"}), "m"); }, R"({"SiteId":"S"})"},
+       [](Log& l) { InfoC(l, context::Context({.SiteID = "S"}), "m"); }, R"({"SiteId":"S"})"},
   };
   Config c;
   c.Name = "json resource";
   auto cap = captureJSON(c);
   for (const auto& tc : cases) {
     cap.out->text.clear();
-    auto log = cap.log->With({std::make_shared<testing::withContext>(tc.attached)});
+    auto log = With(*cap.log, {testing::withContext(tc.attached)});
     tc.call(*log);
     const std::string prefix = R"("Resource":)";
     const auto at = cap.out->text.rfind(prefix);
@@ -194,7 +194,7 @@ TEST(JSONLine, DataAttachedByAnOption) {
   Config c;
   c.Name = "json data";
   auto cap = captureJSON(c);
-  auto log = cap.log->With({std::make_shared<testing::withData>("tenant", 7)});
+  auto log = With(*cap.log, {testing::withData("tenant", 7)});
   log->Info("T", "m");
   EXPECT_NE(cap.out->text.find(R"("Message":"m","tenant":7},)"), std::string::npos)
       << cap.out->text;
@@ -214,7 +214,7 @@ std::string writtenJSON(Log& log, utils::StringWriter& out) {
   log.Fatal("t", "id", "m");
   Event e;
   e.LogLevel = "EVENT";
-  log.LogEvent({}, e);
+  LogEvent(log, {}, e);
   std::string letters;
   for (const auto& line : linesOf(out.text)) {
     const std::string type = nlohmann::json::parse(line)["Event"]["Type"];

@@ -1,4 +1,6 @@
-#include "runtime/logger/jsonLine.h"
+// For hosts other than the plug-in, which does not select it: the JSON form of a log line
+// (jsonLine.h).
+#include "runtime/logger/hosts/jsonLine.h"
 
 #include <charconv>
 #include <optional>

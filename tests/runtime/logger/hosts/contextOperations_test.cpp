@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "runtime/context/context.h"
+#include "runtime/logger/hosts/context.h"
 #include "runtime/logger/testLogger.h"
 
 namespace kelvane::logger {
@@ -17,15 +17,15 @@ using testing::linesOf;
 
 const context::Context kCtx({.TransactionID = "X", .RequestID = "Y"});
 
-std::string at(int line) { return "logger/contextOperations_test.cpp:" + std::to_string(line); }
+std::string at(int line) { return "hosts/contextOperations_test.cpp:" + std::to_string(line); }
 
 TEST(ContextOperations, TextLineHasAnEmptyTransactionField) {
   Config c;
   c.Name = "context text";
   auto cap = capture(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(json::Time{1772600767, 120000000, 0})});
+  auto log = With(*cap.log, {fixedClock(json::Time{1772600767, 120000000, 0})});
   const int line = __LINE__ + 1;
-  log->ErrorC(kCtx, "Unable to fetch Data", "code %d", 5);
+  ErrorC(*log, kCtx, "Unable to fetch Data", "code %d", 5);
   EXPECT_EQ(cap.out->text, "2026/03/04 05:06:07.120000 " + hostOf(*cap.log) + " svc  " + at(line) +
                                ": ERROR  Unable to fetch Data code 5\n");
 }
@@ -35,13 +35,13 @@ TEST(ContextOperations, FilterAndComposeLikeTheirCounterparts) {
   c.Name = "context filter";
   c.LogLevel = LogLevel::WARN;
   auto cap = capture(c);
-  cap.log->TraceC(kCtx, "trace");
-  cap.log->DebugC(kCtx, "debug");
-  cap.log->InfoC(kCtx, "info");
-  cap.log->WarnC(kCtx, "warn %s", "w");
+  TraceC(*cap.log, kCtx, "trace");
+  DebugC(*cap.log, kCtx, "debug");
+  InfoC(*cap.log, kCtx, "info");
+  WarnC(*cap.log, kCtx, "warn %s", "w");
   // The message id is part of the format.
-  cap.log->ErrorC(kCtx, "id%d", "error %s", 7, "e");
-  cap.log->FatalC(kCtx, "Response Failure", "fatal");
+  ErrorC(*cap.log, kCtx, "id%d", "error %s", 7, "e");
+  FatalC(*cap.log, kCtx, "Response Failure", "fatal");
   const auto got = linesOf(cap.out->text);
   ASSERT_EQ(got.size(), 3u) << cap.out->text;
   EXPECT_TRUE(got[0].ends_with(": WARN   warn w")) << got[0];
@@ -55,7 +55,7 @@ TEST(ContextOperations, JSONLineNamesTheCallSiteAndTheContext) {
   c.LogLevel = LogLevel::TRACE;
   auto cap = testing::captureJSON(c);
   const int line = __LINE__ + 1;
-  cap.log->DebugC(kCtx, "d");
+  DebugC(*cap.log, kCtx, "d");
   const auto doc = nlohmann::json::parse(cap.out->text);
   EXPECT_EQ(doc["Caller"], at(line));
   EXPECT_EQ(doc["Event"]["Type"], "DEBUG");

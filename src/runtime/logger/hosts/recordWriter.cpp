@@ -1,4 +1,6 @@
-#include "runtime/logger/recordWriter.h"
+// For hosts other than the plug-in, which does not select it: the record writer of JSON lines
+// (recordWriter.h).
+#include "runtime/logger/hosts/recordWriter.h"
 
 #include <tuple>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Fields of the log records. A log record has two key sets: the keys of the JSON line and the
+// For hosts other than the plug-in, which does not select it: the fields of the log
+// records of JSON lines. A log record has two key sets: the keys of the JSON line and the
 // tags of its standard JSON form. Each field carries both, so a record lists its fields once;
 // the project's JSON writer sees the tags, the JSON line writer (jsonLine.h) the line keys.
 //

@@ -1,6 +1,8 @@
-#include "runtime/logger/records.h"
+// For hosts other than the plug-in, which does not select it: the records of a JSON line
+// (records.h).
+#include "runtime/logger/hosts/records.h"
 
-#include "runtime/context/context.h"
+#include "runtime/logger/hosts/context.h"
 
 namespace kelvane::logger {
 

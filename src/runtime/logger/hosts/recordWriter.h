@@ -1,5 +1,6 @@
 #pragma once
-// Where the JSON lines of a logger instance go, which levels pass, and how many per second.
+// For hosts other than the plug-in, which does not select it: where the JSON lines
+// of a logger instance go, which levels pass, and how many per second.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
-// The request context: what a request's code hands down so that the log lines it causes name
-// the request they belong to.
+// For hosts other than the plug-in, which does not select it: the request context that
+// a request's code hands down so that the log lines it causes name the request they belong to.
 #include <memory>
 #include <string>
 

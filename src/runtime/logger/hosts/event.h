@@ -1,5 +1,6 @@
 #pragma once
-// The event of a log record: what happened, with its error details and extra values.
+// For hosts other than the plug-in, which does not select it: the event of a JSON
+// line or of Log::LogEvent: what happened, with its error details and extra values.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,7 +11,7 @@
 #include "exception/error.h"
 #include "json/encode.h"
 #include "json/time.h"
-#include "runtime/logger/recordField.h"
+#include "runtime/logger/hosts/recordField.h"
 #include "utils/format.h"
 
 namespace kelvane::logger {

@@ -1,4 +1,4 @@
-#include "runtime/logger/recordWriter.h"
+#include "runtime/logger/hosts/recordWriter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,7 +82,7 @@ size_t errorLinesWritten(const std::string& name, const Destination& d, const st
   c.LogFormat = format;
   c.FileName = file;
   Log* registered = Create(c).log;
-  auto log = registered->With({std::make_shared<fixedClock>(kStart)});
+  auto log = With(*registered, {fixedClock(kStart)});
   testing::fdCapture err(STDERR_FILENO);
   for (int i = 0; i < 150; ++i) log->Error("T", "Unable to fetch Data", "line %d", i);
   std::string text = err.Release();
@@ -109,9 +109,9 @@ TEST(Throttling, EventsCountAsInfo) {
   Config c;
   c.Name = "throttle events";
   auto cap = testing::captureJSON(c);
-  auto log = cap.log->With({std::make_shared<fixedClock>(kStart)});
+  auto log = With(*cap.log, {fixedClock(kStart)});
   for (int i = 0; i < 60; ++i) log->Info("T", "m");
-  for (int i = 0; i < 60; ++i) log->LogEvent({}, Event{});
+  for (int i = 0; i < 60; ++i) LogEvent(*log, {}, Event{});
   log->Warn("T", "m");
   EXPECT_EQ(linesOf(cap.out->text).size(), 101u);
 }
@@ -137,7 +137,7 @@ TEST(RecordWriter, MemoryOutputOnlyWhenTheHostProvidesOne) {
   ASSERT_EQ(r.err, nullptr);
   SetMemoryOutput(memory);
   r.log->Info("T", "dropped");
-  r.log->LogEvent({}, Event{});
+  LogEvent(*r.log, {}, Event{});
   SetMemoryOutput(nullptr);
   EXPECT_EQ(memory->text, "line\n");
 }

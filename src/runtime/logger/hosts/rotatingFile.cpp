@@ -1,6 +1,9 @@
-#include "runtime/logger/rotatingFile.h"
+// For hosts other than the plug-in, which does not select it: a log file that rotates by size
+// (rotatingFile.h).
+#include "runtime/logger/hosts/rotatingFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -80,58 +83,82 @@ RotatingFile::RotatingFile(Settings s) : s_(std::move(s)) {
 
 RotatingFile::~RotatingFile() {
   if (fd_ >= 0) ::close(fd_);
+  if (dirFd_ >= 0) ::close(dirFd_);
 }
 
 json::Time RotatingFile::now() const { return s_.clock ? s_.clock() : json::Time::NowUTC(); }
 
 kelvane::Error RotatingFile::Write(std::string_view data) {
   std::lock_guard lock(mu_);
-  kelvane::Error err;
-  if (fd_ < 0) {
-    err = openExistingOrNew(data.size());
-  } else if (size_ > 0 && size_ + static_cast<int64_t>(data.size()) > s_.maxBytes) {
-    err = rotate();
-  }
-  if (err) return err;
-  err = WriteAll(fd_, data);
-  if (err) {
-    struct stat st {};
-    size_ = ::fstat(fd_, &st) == 0 ? st.st_size : size_;
-    return err;
-  }
-  size_ += static_cast<int64_t>(data.size());
-  return nullptr;
+  const directoryLock held(lockDirectory());
+  kelvane::Error err = openCurrent(data.size());
+  return err ? err : WriteAll(fd_, data);
 }
 
 kelvane::Error RotatingFile::Close() {
   std::lock_guard lock(mu_);
+  if (dirFd_ >= 0) ::close(dirFd_);
+  dirFd_ = -1;
   if (fd_ < 0) return nullptr;
   int rc = ::close(fd_);
   fd_ = -1;
   return rc == 0 ? nullptr : sysError("close", s_.path);
 }
 
-kelvane::Error RotatingFile::openExistingOrNew(size_t incoming) {
-  struct stat st {};
-  if (::stat(s_.path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return openNew();
-    return sysError("stat", s_.path);
+int RotatingFile::lockDirectory() {
+  if (dirFd_ < 0) {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
-  if (st.st_size > 0 && st.st_size + static_cast<int64_t>(incoming) > s_.maxBytes) return rotate();
+  return dirFd_;
+}
+
+RotatingFile::directoryLock::directoryLock(int fd) : fd_(fd) {
+  // Without the lock the line still goes out, only unguarded against other processes.
+  if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) fd_ = -1;
+}
+
+RotatingFile::directoryLock::~directoryLock() {
+  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+}
+
+kelvane::Error RotatingFile::openCurrent(size_t incoming) {
+  struct stat named {};
+  const int statErr = ::stat(s_.path.c_str(), &named) == 0 ? 0 : errno;
+  if (statErr != 0 && statErr != ENOENT) {
+    // The path cannot be looked at just now: the file held, if any, takes the line.
+    return fd_ >= 0 ? nullptr : errors::OSError("stat", s_.path, statErr);
+  }
+  const bool open = fd_ >= 0 && statErr == 0 && named.st_dev == dev_ && named.st_ino == ino_;
+  if (!open && fd_ >= 0) {
+    // Another process has rotated the file away (or it was removed): carry on in the named one.
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (statErr == ENOENT) return openNew();
+  if (named.st_size > 0 && named.st_size + static_cast<int64_t>(incoming) > s_.maxBytes) {
+    return rotate();
+  }
+  if (open) return nullptr;
   fd_ = ::open(s_.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd_ < 0) return openNew();
-  size_ = st.st_size;
+  noteOpened();
   return nullptr;
 }
 
 kelvane::Error RotatingFile::openNew() {
-  std::error_code ec;
-  fs::create_directories(dir_, ec);
   fd_ = ::open(s_.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) return sysError("open", s_.path);
-  struct stat st {};
-  size_ = ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+  noteOpened();
   return nullptr;
+}
+
+void RotatingFile::noteOpened() {
+  struct stat st {};
+  ::fstat(fd_, &st);
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
 }
 
 std::string RotatingFile::backupName(const json::Time& t) const {

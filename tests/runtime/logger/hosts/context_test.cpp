@@ -1,4 +1,4 @@
-#include "runtime/context/context.h"
+#include "runtime/logger/hosts/context.h"
 
 #include <gtest/gtest.h>
 

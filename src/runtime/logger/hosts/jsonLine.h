@@ -1,10 +1,10 @@
 #pragma once
-// The JSON form of a log line.
+// For hosts other than the plug-in, which does not select it: the JSON form of a log line.
 #include <string>
 #include <string_view>
 
-#include "runtime/logger/event.h"
-#include "runtime/logger/records.h"
+#include "runtime/logger/hosts/event.h"
+#include "runtime/logger/hosts/records.h"
 
 namespace kelvane::logger {
 

@@ -1,4 +1,6 @@
-#include "runtime/context/context.h"
+// For hosts other than the plug-in, which does not select it: the request context of log lines
+// (context.h).
+#include "runtime/logger/hosts/context.h"
 
 namespace kelvane::context {
 
