@@ -34,7 +34,7 @@ std::string directoryOf(std::string_view path) {
   return out.empty() ? "." : out;
 }
 
-class serviceInit final : public FileNames {
+class systemFileNames final : public FileNames {
  public:
   std::string GetConfigPath() const override { return configFilePath_; }
   std::string GetConfigTarget() const override { return configTarget_; }
@@ -75,7 +75,7 @@ std::string ResolvedPath(const std::string& path) {
 }
 
 FileNames& GetFileNames() {
-  static serviceInit instance;
+  static systemFileNames instance;
   return instance;
 }
 

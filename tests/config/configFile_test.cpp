@@ -25,9 +25,9 @@ namespace kelvane::config {
 namespace {
 
 // Made at the access's start-up: the path is resolved then.
-class fixedServiceInit final : public startup::FileNames {
+class fixedFileNames final : public startup::FileNames {
  public:
-  explicit fixedServiceInit(std::string path)
+  explicit fixedFileNames(std::string path)
       : path_(std::move(path)), target_(startup::ResolvedPath(path_)) {}
   std::string GetConfigPath() const override { return path_; }
   std::string GetConfigTarget() const override { return target_; }
@@ -57,12 +57,12 @@ class ConfigFileTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::unique_ptr<ConfigFile> dal() {
-    names = std::make_unique<fixedServiceInit>(path);
+    names = std::make_unique<fixedFileNames>(path);
     return std::make_unique<ConfigFile>(*names);
   }
   std::filesystem::path dir;
   std::string path;
-  std::unique_ptr<fixedServiceInit> names;
+  std::unique_ptr<fixedFileNames> names;
 };
 
 TEST_F(ConfigFileTest, ReadsKeysWithoutRegardToCaseAndLevelWords) {

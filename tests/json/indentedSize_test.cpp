@@ -58,7 +58,7 @@ TEST(IndentedSizeAtLeast, CountsTheIndentationOfDeepNesting) {
 }
 
 // The writer stops once its text passes the bound, whatever the input's own size.
-TEST(WriteByteStreamBound, StopsPastTheBound) {
+TEST(IndentedTextBound, StopsPastTheBound) {
   auto doc = ParseExact(std::string(2000, '[') + std::string(2000, ']'));
   ASSERT_TRUE(doc.has_value());
   auto whole = IndentedText(*doc);

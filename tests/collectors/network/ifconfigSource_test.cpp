@@ -124,7 +124,7 @@ TEST(GetTxRxBytes, FromTheLastOldStyleCounterLine) {
   }
 }
 
-TEST(TranslateNetworkCommandToModel, OldStyleWithQueues) {
+TEST(NetworkRecord, OldStyleWithQueues) {
   ifconfigSource u;
   json::Time at{.unixSeconds = 1700000000, .nanos = 5};
   model::PerformanceNetwork r = u.networkRecord(
@@ -146,7 +146,7 @@ TEST(TranslateNetworkCommandToModel, OldStyleWithQueues) {
   }
 }
 
-TEST(TranslateNetworkCommandToModel, NewStyleGivesNamesOnly) {
+TEST(NetworkRecord, NewStyleGivesNamesOnly) {
   ifconfigSource u;
   model::PerformanceNetwork r = u.networkRecord(
       json::Time{},
@@ -155,7 +155,7 @@ TEST(TranslateNetworkCommandToModel, NewStyleGivesNamesOnly) {
   EXPECT_THAT(rows(r), ElementsAre(ifaceRow{0, "eth0", 0, 0, 0, 0}, ifaceRow{1, "lo", 0, 0, 0, 0}));
 }
 
-TEST(TranslateNetworkCommandToModel, NoInterfacesIsAnEmptyList) {
+TEST(NetworkRecord, NoInterfacesIsAnEmptyList) {
   model::PerformanceNetwork r = ifconfigSource{}.networkRecord(json::Time{}, {}, {});
   ASSERT_TRUE(r.Interface.has_value());
   EXPECT_THAT(*r.Interface, IsEmpty());

@@ -168,7 +168,7 @@ TEST(GetStorages, PartitionBeforeItsDiskThenTheDiskLineSetsTheCounters) {
   EXPECT_EQ(sdb.Partitions->at(1).Metric.ReadCompleted, 6);
 }
 
-TEST(TranslateStorageProcToModel, SpaceMountAndFileSystemComeFromThePartitionsOwnEntries) {
+TEST(StorageRecordBuilder, SpaceMountAndFileSystemComeFromThePartitionsOwnEntries) {
   auto log = captureLog();
   kelvane::testing::FakeEnv env;
   env.SetCommand(kFileSystems, printed("sda1 ext4\n"));
